@@ -1,0 +1,23 @@
+// Text helpers: the game's letters are UTF-16 code units (a Turkish "Ü" is one letter, two
+// UTF-8 bytes), while texts on screen and in files are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace petek::utf {
+
+// Invalid bytes become U+FFFD; code points above U+FFFF become surrogate pairs.
+std::u16string toUtf16(std::string_view utf8);
+std::string toUtf8(std::u16string_view utf16);
+
+// Number of UTF-16 code units the UTF-8 text decodes to.
+std::size_t length16(std::string_view utf8);
+
+// The text without its last code point (nothing happens to an empty text).
+std::string dropLast(std::string_view utf8);
+
+// Whitespace trim as the puzzle format uses it (ASCII space, tab, CR, LF, VT, FF).
+std::string_view trim(std::string_view text);
+
+} // namespace petek::utf
