@@ -1,0 +1,58 @@
+// What the game asks of the device: screen, language, browser, quitting, touch, sound out.
+// The SDL backend and the headless backend each provide one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace petek {
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual int screenWidth() const = 0;  // pixels
+    virtual int screenHeight() const = 0; // pixels
+    // The device's language as an ISO 639 code ("tr", "en", "de", "fr" ...).
+    virtual std::string systemLanguage() const = 0;
+    virtual void openUrl(const std::string& url) = 0;
+    virtual void quit() = 0;
+    virtual bool touchScreen() const = 0;
+};
+
+// Counts what it was asked; the default when no backend is wired.
+class NullDevice : public Device {
+public:
+    int width = 1080, height = 1920;
+    std::string language = "en";
+    bool touch = false;
+    std::vector<std::string> openedUrls;
+    int quitCalls = 0;
+    int screenWidth() const override { return width; }
+    int screenHeight() const override { return height; }
+    std::string systemLanguage() const override { return language; }
+    void openUrl(const std::string& url) override { openedUrls.push_back(url); }
+    void quit() override { ++quitCalls; }
+    bool touchScreen() const override { return touch; }
+};
+
+class AudioSource;
+
+struct PlayedSound {
+    std::string source; // name of the object of the audio source
+    std::string clip;
+    bool muted = false;
+};
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void play(const AudioSource& source, const std::string& clip) = 0;
+};
+
+class NullAudio : public AudioOutput {
+public:
+    std::vector<PlayedSound> played;
+    void play(const AudioSource& source, const std::string& clip) override;
+};
+
+} // namespace petek

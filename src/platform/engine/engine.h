@@ -1,0 +1,198 @@
+// The engine: scenes by build index, the frame loop, game time, pointer dispatch, triggers,
+// animations and deferred destruction. Backends feed it events and draw what it holds.
+#pragma once
+
+#include "platform/engine/device.h"
+#include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace petek {
+
+class Animator;
+class AudioSource;
+class Button;
+class TriggerArea2D;
+
+// Game time is kept in integer microseconds: adding 0.1 s ten times must reach 1 s exactly.
+struct Time {
+    std::int64_t gameTicks = 0;  // advances by real time x speed
+    std::int64_t realTicks = 0;  // advances by real time
+    std::int64_t frameCount = 0;
+    double speed = 1;            // 0 freezes waits and animations; frame calls go on
+    double deltaTime = 0;        // game seconds of the current frame
+    double unscaledDeltaTime = 0;
+    double gameSeconds() const { return static_cast<double>(gameTicks) / 1e6; }
+};
+
+// An input event as a backend or the driver queues it.
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Pause, Resume, TextInput, Quit };
+    Kind kind = Kind::PointerMove;
+    int pointerId = 0;
+    Vec2 position; // canvas units
+    std::string text;
+};
+
+// The per-frame order, kept as written here and tested:
+//   1. input events: queued events are taken; pause/resume and the back key are noted
+//   2. pending starts: start() of behaviours awoken since the last frame (while enabled)
+//   3. pointer dispatch: press, enter, release and clicks, in queue order
+//   4. frame calls: update() of every enabled behaviour
+//   5. timed sequences resume: those whose wait is over, in start order
+//   6. trigger contacts: onTriggerEnter2D for areas that began to overlap
+//   7. animations: every enabled animator advances by the game-time step
+//   8. deferred destroys: objects given to destroy() in this frame are deleted
+//   9. pending scene load: the scene asked for in this frame replaces the current one
+//  10. draw: the backend draws the tree (outside the engine)
+// Starts run before pointer dispatch so that a handler never sees an object whose start()
+// has not run yet (a freshly built board is pressable on its first frame).
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that behaviours reach; the last one constructed that still lives.
+    static Engine& current();
+    static bool exists();
+
+    // ---- scenes
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(int buildIndex, SceneBuilder builder);
+    bool hasScene(int buildIndex) const;
+    // Takes effect at the end of the current frame.
+    void loadScene(int buildIndex);
+    // Replaces the scene now (between frames: start-up and the driver).
+    void loadSceneNow(int buildIndex);
+    int activeScene() const { return activeScene_; }
+    int pendingScene() const { return pendingScene_; }
+
+    // ---- objects
+    // A new active object, a root of the current scene when parent is null.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // A copy of original with its subtree and every component, placed under parent (a root
+    // when null); behaviours of the copy awake at once when it is active.
+    GameObject& clone(const GameObject& original, GameObject* parent = nullptr);
+    // Deferred to the end of the frame; the object stays usable until then.
+    void destroy(GameObject* object);
+    // Keeps a root object (and its subtree) alive across scene loads.
+    void dontDestroyOnLoad(GameObject& root);
+    // Active objects only; persistent objects first. Objects waiting for destruction are
+    // skipped, so that a name finds the survivor, not the copy about to go.
+    GameObject* find(std::string_view name) const;
+    // Any object by name, inactive ones included (the driver and tests).
+    GameObject* findAny(std::string_view name) const;
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Depth-first over the whole tree in drawing order.
+    void forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const;
+
+    // ---- time and frames
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void setSpeed(double speed) { time_.speed = speed < 0 ? 0 : speed; }
+    double speed() const { return time_.speed; }
+    // Runs one frame of the given real length.
+    void frame(std::int64_t realMicros);
+
+    // ---- input
+    void queueEvent(InputEvent e) { events_.push_back(std::move(e)); }
+    // The back key was pressed in this frame.
+    bool backPressed() const { return backThisFrame_; }
+    int touchCount() const;
+    bool paused() const { return paused_; }
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    // The topmost pointer target at a canvas point (null when none).
+    GameObject* raycast(Vec2 point) const;
+    // Whether a canvas point lies inside the object's own area (its transform's size).
+    static bool contains(const GameObject& o, Vec2 point);
+    GameObject* focusedInput() const { return focusedInput_.get(); }
+
+    // ---- services
+    Device& device() { return *device_; }
+    void setDevice(Device* device) { device_ = device ? device : &nullDevice_; }
+    AudioOutput& audio() { return *audio_; }
+    void setAudio(AudioOutput* audio) { audio_ = audio ? audio : &nullAudio_; }
+
+    // ---- sequences (used by Behaviour)
+    SequenceHandle startSequence(Behaviour& owner, Sequence seq);
+    void stopSequencesOf(const Behaviour& owner);
+    std::size_t runningSequenceCount() const;
+
+    // Internal: component bookkeeping.
+    void componentAttached(Component& c);
+    void behaviourEnabledChanged(Behaviour& b, bool enabled);
+    void objectActivated(GameObject& o);
+
+private:
+    struct PointerState {
+        bool down = false;
+        Vec2 position;
+        Ref<GameObject> press;    // the object that received the press
+        Ref<GameObject> hover;    // the enter target under the pointer
+        Ref<GameObject> clickOn;  // the button pressed, for the click on release
+    };
+
+    void takeEvents(std::vector<InputEvent>& pointerEvents);
+    void runPendingStarts();
+    void dispatchPointer(const InputEvent& e);
+    void updateHover(PointerState& st, const PointerEvent& pe, GameObject* hit);
+    void runUpdates();
+    void resumeSequences();
+    void runTriggers();
+    void runAnimations(double dt);
+    void runDestroys();
+    void awakeTree(GameObject& o);
+    void deleteObject(std::unique_ptr<GameObject> o);
+    void prepareForDeletion(GameObject& o);
+    void cloneInto(const GameObject& src, GameObject& dst);
+    void compactRegistries();
+
+    friend class GameObject;
+    static Engine* current_;
+    Engine* previous_ = nullptr;
+
+    std::map<int, SceneBuilder> scenes_;
+    int activeScene_ = -1;
+    bool building_ = false; // inside a scene builder: awake waits for the whole scene
+    int pendingScene_ = -1;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> pendingStarts_;
+    std::vector<Animator*> animators_;
+    std::vector<TriggerArea2D*> triggers_;
+    bool registriesDirty_ = false;
+    std::set<std::pair<const void*, const void*>> contacts_;
+
+    std::vector<std::shared_ptr<SequenceState>> sequences_;
+
+    Time time_;
+    std::deque<InputEvent> events_;
+    std::map<int, PointerState> pointers_;
+    bool backThisFrame_ = false;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    Ref<GameObject> focusedInput_;
+
+    NullDevice nullDevice_;
+    NullAudio nullAudio_;
+    Device* device_ = &nullDevice_;
+    AudioOutput* audio_ = &nullAudio_;
+};
+
+inline Engine& engine() { return Engine::current(); }
+
+} // namespace petek

@@ -1,0 +1,310 @@
+#include "platform/headless/driver.h"
+
+#include "platform/engine/random.h"
+#include "platform/ui/ui.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+namespace petek {
+
+Driver::Driver(Engine& engine, HeadlessDevice& device, HeadlessAudio& audio, std::ostream& out)
+    : engine_(engine), device_(device), audio_(audio), out_(out) {
+    registerCoreCommands();
+}
+
+void Driver::addCommand(const std::string& name, Command command) {
+    commands_[name] = std::move(command);
+}
+
+void Driver::addTargetResolver(TargetResolver resolver) {
+    resolvers_.push_back(std::move(resolver));
+}
+
+std::vector<std::string> Driver::split(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+std::string Driver::escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+int Driver::toInt(const std::string& word) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || p != word.data() + word.size())
+        throw ScriptError{"not a whole number: " + word};
+    return v;
+}
+
+double Driver::toNumber(const std::string& word) {
+    try {
+        std::size_t used = 0;
+        double v = std::stod(word, &used);
+        if (used != word.size() || !std::isfinite(v) || v < 0) throw ScriptError{};
+        return v;
+    } catch (...) {
+        throw ScriptError{"not a number of seconds: " + word};
+    }
+}
+
+void Driver::runFrames(int n) {
+    for (int i = 0; i < n && !engine_.quitRequested(); ++i) engine_.frame(clock_.nextFrameMicros());
+}
+
+void Driver::waitSeconds(double seconds) { runFrames(static_cast<int>(std::lround(seconds * 60))); }
+
+GameObject& Driver::object(const std::string& name) {
+    GameObject* o = engine_.findAny(name);
+    if (!o) throw ScriptError{"no object named " + name};
+    return *o;
+}
+
+GameObject& Driver::target(const Args& words) {
+    if (words.empty()) throw ScriptError{"a target is missing"};
+    for (auto& r : resolvers_)
+        if (auto found = r(words)) {
+            if (!*found) throw ScriptError{"no such target: " + words[0] + " " +
+                                           (words.size() > 1 ? words[1] : "")};
+            return **found;
+        }
+    if (words.size() != 1) throw ScriptError{"a target is one object name"};
+    return object(words[0]);
+}
+
+void Driver::pointerDown(Vec2 at) {
+    pointerAt_[pointer_] = at;
+    engine_.queueEvent({InputEvent::Kind::PointerDown, pointer_, at, {}});
+    runFrames(1);
+}
+
+void Driver::pointerMove(Vec2 at) {
+    pointerAt_[pointer_] = at;
+    engine_.queueEvent({InputEvent::Kind::PointerMove, pointer_, at, {}});
+    runFrames(1);
+}
+
+void Driver::pointerUp() {
+    engine_.queueEvent({InputEvent::Kind::PointerUp, pointer_, pointerAt_[pointer_], {}});
+    runFrames(1);
+}
+
+namespace {
+Vec2 centre(const GameObject& o) {
+    Vec3 p = o.worldPosition();
+    return {p.x, p.y};
+}
+
+std::string textOf(const GameObject& o) {
+    if (auto* t = o.getComponent<Text>()) return t->text;
+    if (auto* f = o.getComponent<InputField>()) return f->text;
+    if (auto* t = o.getComponentInChildren<Text>()) return t->text;
+    return {};
+}
+
+std::string formatNumber(float v) {
+    std::ostringstream s;
+    float r = std::round(v * 100) / 100;
+    if (r == 0) r = 0; // no "-0"
+    s << r;
+    return s.str();
+}
+} // namespace
+
+void Driver::registerCoreCommands() {
+    auto need = [](const Args& a, std::size_t n, const char* usage) {
+        if (a.size() != n) throw ScriptError{std::string("usage: ") + usage};
+    };
+    addCommand("seed", [need](Driver& d, const Args& a) {
+        need(a, 1, "seed N");
+        (void)d;
+        Random::seed(static_cast<std::uint32_t>(toInt(a[0])));
+    });
+    addCommand("set-int", [need](Driver& d, const Args& a) {
+        need(a, 2, "set-int KEY N");
+        if (d.setInt) d.setInt(a[0], toInt(a[1]));
+    });
+    addCommand("set-string", [](Driver& d, const Args& a) {
+        if (a.empty()) throw ScriptError{"usage: set-string KEY TEXT"};
+        std::string text;
+        for (std::size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
+        if (d.setString) d.setString(a[0], text);
+    });
+    addCommand("print-int", [need](Driver& d, const Args& a) {
+        need(a, 1, "print-int KEY");
+        d.out() << a[0] << "=" << (d.getInt ? d.getInt(a[0]) : 0) << "\n";
+    });
+    addCommand("print-string", [need](Driver& d, const Args& a) {
+        need(a, 1, "print-string KEY");
+        d.out() << a[0] << "=" << escape(d.getString ? d.getString(a[0]) : "") << "\n";
+    });
+    addCommand("scene", [need](Driver& d, const Args& a) {
+        need(a, 1, "scene N");
+        int n = toInt(a[0]);
+        if (!d.engine().hasScene(n)) throw ScriptError{"no scene with build index " + a[0]};
+        d.engine().loadSceneNow(n);
+        d.runFrames(1);
+    });
+    addCommand("wait", [need](Driver& d, const Args& a) {
+        need(a, 1, "wait SECONDS");
+        d.waitSeconds(toNumber(a[0]));
+    });
+    addCommand("frames", [need](Driver& d, const Args& a) {
+        need(a, 1, "frames N");
+        int n = toInt(a[0]);
+        if (n < 0) throw ScriptError{"frames takes a count of 0 or more"};
+        d.runFrames(n);
+    });
+    addCommand("pointer", [need](Driver& d, const Args& a) {
+        need(a, 1, "pointer K");
+        d.pointer_ = toInt(a[0]);
+    });
+    addCommand("press", [](Driver& d, const Args& a) { d.pointerDown(centre(d.target(a))); });
+    addCommand("enter", [](Driver& d, const Args& a) { d.pointerMove(centre(d.target(a))); });
+    addCommand("release", [need](Driver& d, const Args& a) {
+        need(a, 0, "release");
+        d.pointerUp();
+    });
+    addCommand("click", [need](Driver& d, const Args& a) {
+        need(a, 1, "click NAME");
+        GameObject& o = d.object(a[0]);
+        auto* b = o.getComponent<Button>();
+        if (!b) throw ScriptError{a[0] + " has no button"};
+        if (!o.activeInHierarchy()) {
+            d.out() << "click " << a[0] << " refused: not shown\n";
+        } else if (!b->interactable) {
+            d.out() << "click " << a[0] << " refused: does not accept presses\n";
+        } else {
+            b->click();
+        }
+        d.runFrames(1);
+    });
+    addCommand("type", [](Driver& d, const Args& a) {
+        if (a.empty()) throw ScriptError{"usage: type NAME TEXT"};
+        GameObject& o = d.object(a[0]);
+        auto* f = o.getComponent<InputField>();
+        if (!f) throw ScriptError{a[0] + " has no input field"};
+        std::string text;
+        for (std::size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
+        f->text = text;
+        d.runFrames(1);
+    });
+    auto queued = [need](InputEvent::Kind kind, const char* usage) {
+        return [need, kind, usage](Driver& d, const Args& a) {
+            need(a, 0, usage);
+            d.engine().queueEvent({kind, 0, {}, {}});
+            d.runFrames(1);
+        };
+    };
+    addCommand("back", queued(InputEvent::Kind::Back, "back"));
+    addCommand("pause", queued(InputEvent::Kind::Pause, "pause"));
+    addCommand("resume", queued(InputEvent::Kind::Resume, "resume"));
+    addCommand("print-text", [need](Driver& d, const Args& a) {
+        need(a, 1, "print-text NAME");
+        d.out() << a[0] << ": " << escape(textOf(d.object(a[0]))) << "\n";
+    });
+    addCommand("print-active", [need](Driver& d, const Args& a) {
+        need(a, 1, "print-active NAME");
+        d.out() << a[0] << (d.object(a[0]).activeInHierarchy() ? " active" : " inactive") << "\n";
+    });
+    addCommand("print-position", [](Driver& d, const Args& a) {
+        GameObject& o = d.target(a);
+        Vec2 c = centre(o);
+        std::string name;
+        for (std::size_t i = 0; i < a.size(); ++i) name += (i ? " " : "") + a[i];
+        d.out() << name << " " << formatNumber(c.x) << " " << formatNumber(c.y) << "\n";
+    });
+    addCommand("print-log", [need](Driver& d, const Args& a) {
+        need(a, 0, "print-log");
+        for (auto& l : d.log().take()) d.out() << logLevelName(l.level) << " " << escape(l.text) << "\n";
+    });
+    addCommand("system-language", [need](Driver& d, const Args& a) {
+        need(a, 1, "system-language CODE");
+        d.device().language = a[0];
+    });
+    addCommand("touchscreen", [need](Driver& d, const Args& a) {
+        need(a, 1, "touchscreen on|off");
+        if (a[0] != "on" && a[0] != "off") throw ScriptError{"usage: touchscreen on|off"};
+        d.device().touch = a[0] == "on";
+    });
+    addCommand("screen", [need](Driver& d, const Args& a) {
+        need(a, 2, "screen WIDTH HEIGHT");
+        int w = toInt(a[0]), h = toInt(a[1]);
+        if (w <= 0 || h <= 0) throw ScriptError{"a screen size is positive"};
+        d.device().width = w;
+        d.device().height = h;
+    });
+    addCommand("print-sounds", [need](Driver& d, const Args& a) {
+        need(a, 0, "print-sounds");
+        auto& played = d.audio().played;
+        for (std::size_t i = d.soundsSeen_; i < played.size(); ++i)
+            d.out() << "sound " << played[i].source << " " << played[i].clip
+                    << (played[i].muted ? " muted" : "") << "\n";
+        d.soundsSeen_ = played.size();
+    });
+    addCommand("print-speed", [need](Driver& d, const Args& a) {
+        need(a, 0, "print-speed");
+        d.out() << "speed " << d.engine().speed() << "\n";
+    });
+    addCommand("print-urls", [need](Driver& d, const Args& a) {
+        need(a, 0, "print-urls");
+        for (auto& u : d.device().openedUrls) d.out() << "url " << u << "\n";
+        d.device().openedUrls.clear();
+    });
+    addCommand("print-button", [need](Driver& d, const Args& a) {
+        need(a, 1, "print-button NAME");
+        auto* b = d.object(a[0]).getComponent<Button>();
+        if (!b) throw ScriptError{a[0] + " has no button"};
+        d.out() << a[0] << (b->interactable ? " accepts presses" : " refuses presses") << "\n";
+    });
+    addCommand("echo", [](Driver& d, const Args& a) {
+        for (std::size_t i = 0; i < a.size(); ++i) d.out() << (i ? " " : "") << a[i];
+        d.out() << "\n";
+    });
+}
+
+void Driver::runLine(const std::string& line) {
+    auto words = split(line);
+    if (words.empty()) return;
+    auto it = commands_.find(words[0]);
+    if (it == commands_.end()) throw ScriptError{"unknown command: " + words[0]};
+    Args args(words.begin() + 1, words.end());
+    it->second(*this, args);
+}
+
+int Driver::run(std::istream& script, const std::string& scriptName) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        try {
+            runLine(line);
+        } catch (const ScriptError& e) {
+            out_.flush();
+            std::cerr << scriptName << ":" << number << ": " << e.message << "\n";
+            return 2;
+        }
+        if (engine_.quitRequested()) {
+            out_ << "quit\n";
+            break;
+        }
+    }
+    out_.flush();
+    return 0;
+}
+
+} // namespace petek

@@ -1,0 +1,720 @@
+#include "platform/store/prefs.h"
+
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "platform/engine/log.h"
+
+namespace petek {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Past this many frames in the write-ahead log (about 1 MiB with 4 KiB pages) the background
+// thread copies it into the main file. Each write adds a frame or two, so this runs rarely.
+constexpr int kCheckpointFrames = 256;
+
+// Writes on the main thread never wait long for a lock: only our own checkpointer shares the
+// file, and it does not block writers.
+constexpr int kMainBusyMs = 50;
+constexpr int kCheckpointBusyMs = 2000;
+
+std::string quoted(std::string_view key) {
+    std::string s = "\"";
+    s.append(key);
+    s += '"';
+    return s;
+}
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Leaves a cached statement ready for the next call, whatever path the caller takes.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
+    ~ResetOnExit() { sqlite3_reset(s_); }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+Stmt prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    return Stmt(s);
+}
+
+// Runs a statement that returns at most one text value (pragmas); nullopt on error.
+std::optional<std::string> queryText(sqlite3* db, const char* sql, int* rcOut = nullptr) {
+    Stmt s = prepare(db, sql);
+    if (!s) {
+        if (rcOut) *rcOut = sqlite3_errcode(db);
+        return std::nullopt;
+    }
+    int rc = sqlite3_step(s.get());
+    if (rcOut) *rcOut = rc;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s.get(), 0);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    }
+    if (rc == SQLITE_DONE) return std::string();
+    return std::nullopt;
+}
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+bool anyExists(const fs::path& p) {
+    std::error_code ec;
+    for (const char* sfx : {"", "-wal", "-shm"})
+        if (fs::symlink_status(withSuffix(p, sfx), ec).type() != fs::file_type::not_found)
+            return true;
+    return false;
+}
+
+// Renames the file and its -wal/-shm companions to <name>.corrupt-<stamp>[-wal|-shm], so that
+// they can still be opened together for a post-mortem. The companions must not stay behind: a
+// leftover log would be replayed into the fresh file.
+std::optional<fs::path> moveAside(const fs::path& p) {
+    std::error_code ec;
+    fs::path target = withSuffix(p, ".corrupt-" + stamp());
+    for (int n = 2; anyExists(target); ++n)
+        target = withSuffix(p, ".corrupt-" + stamp() + "-" + std::to_string(n));
+    for (const char* sfx : {"", "-wal", "-shm"}) {
+        fs::path from = withSuffix(p, sfx);
+        if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
+        fs::rename(from, withSuffix(target, sfx), ec);
+        if (ec) {
+            if (*sfx == '\0') return std::nullopt;
+            std::error_code rmEc;
+            fs::remove(from, rmEc);
+            if (rmEc) return std::nullopt;
+        }
+    }
+    return target;
+}
+
+const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs("
+                      "key TEXT PRIMARY KEY NOT NULL, "
+                      "kind INTEGER NOT NULL, "
+                      "ivalue INTEGER, "
+                      "svalue TEXT) WITHOUT ROWID";
+
+} // namespace
+
+// ---- Batch ---------------------------------------------------------------------------------
+
+Prefs::Batch& Prefs::Batch::setInt(std::string_view key, int value) {
+    steps_.push_back({Op::SetInt, std::string(key), value, {}});
+    return *this;
+}
+
+Prefs::Batch& Prefs::Batch::setString(std::string_view key, std::string_view value) {
+    steps_.push_back({Op::SetString, std::string(key), 0, std::string(value)});
+    return *this;
+}
+
+Prefs::Batch& Prefs::Batch::deleteKey(std::string_view key) {
+    steps_.push_back({Op::Delete, std::string(key), 0, {}});
+    return *this;
+}
+
+Prefs::Batch& Prefs::Batch::deleteAll() {
+    steps_.push_back({Op::DeleteAll, {}, 0, {}});
+    return *this;
+}
+
+// ---- Database side -------------------------------------------------------------------------
+
+struct Prefs::Db {
+    sqlite3* conn = nullptr;
+    bool readOnly = false;
+    Stmt upsert, remove, removeAll, begin, commit, rollback;
+
+    // Background checkpoints.
+    sqlite3* ckConn = nullptr;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    bool stop = false;
+    bool passiveWanted = false;
+    std::uint64_t truncRequested = 0, truncDone = 0;
+    bool lastTruncOk = false;
+
+    ~Db() {
+        if (thread.joinable()) {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            wake.notify_all();
+            thread.join();
+        }
+        if (ckConn) sqlite3_close(ckConn);
+        upsert.reset();
+        remove.reset();
+        removeAll.reset();
+        begin.reset();
+        commit.reset();
+        rollback.reset();
+        // The last connection to close copies the log into the file and removes it.
+        if (conn) sqlite3_close(conn);
+    }
+
+    static int walHook(void* self, sqlite3*, const char*, int frames) {
+        if (frames >= kCheckpointFrames) static_cast<Db*>(self)->requestPassive();
+        return SQLITE_OK;
+    }
+
+    void requestPassive() {
+        {
+            std::lock_guard lock(mutex);
+            if (passiveWanted) return;
+            passiveWanted = true;
+        }
+        wake.notify_one();
+    }
+
+    static bool runCheckpoint(sqlite3* db, int mode, const char* what) {
+        int logFrames = 0, copied = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db, "main", mode, &logFrames, &copied);
+        if (rc != SQLITE_OK) {
+            Log::warning(std::string("prefs: ") + what + " checkpoint did not finish: " +
+                         sqlite3_errmsg(db));
+            return false;
+        }
+        return logFrames == copied || mode == SQLITE_CHECKPOINT_TRUNCATE;
+    }
+
+    void loop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || passiveWanted || truncRequested > truncDone; });
+            if (truncRequested > truncDone) {
+                std::uint64_t ticket = truncRequested;
+                lock.unlock();
+                bool ok = runCheckpoint(ckConn, SQLITE_CHECKPOINT_TRUNCATE, "truncating");
+                lock.lock();
+                truncDone = ticket;
+                lastTruncOk = ok;
+                done.notify_all();
+                continue;
+            }
+            if (stop) return;
+            passiveWanted = false;
+            lock.unlock();
+            runCheckpoint(ckConn, SQLITE_CHECKPOINT_PASSIVE, "background");
+            lock.lock();
+        }
+    }
+
+    // Waits for the checkpointer; the main thread has no statement open, so the truncation can
+    // reset the log.
+    bool truncate() {
+        if (!thread.joinable()) return runCheckpoint(conn, SQLITE_CHECKPOINT_TRUNCATE, "truncating");
+        std::unique_lock lock(mutex);
+        std::uint64_t ticket = ++truncRequested;
+        wake.notify_one();
+        done.wait(lock, [&] { return truncDone >= ticket; });
+        return lastTruncOk;
+    }
+
+    void startCheckpointer(const fs::path& path) {
+        if (readOnly) return;
+        int rc = sqlite3_open_v2(path.c_str(), &ckConn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(ckConn, kCheckpointBusyMs);
+            rc = exec(ckConn, "PRAGMA wal_autocheckpoint=0") ? SQLITE_OK : SQLITE_ERROR;
+        }
+        if (rc != SQLITE_OK) {
+            Log::warning(std::string("prefs: no background checkpoints (") +
+                         (ckConn ? sqlite3_errmsg(ckConn) : "out of memory") +
+                         "); the log is copied on the main thread instead");
+            sqlite3_close(ckConn);
+            ckConn = nullptr;
+            sqlite3_wal_autocheckpoint(conn, 1000);
+            return;
+        }
+        // Replaces the automatic checkpoint hook, which would copy the log inside a write call.
+        sqlite3_wal_hook(conn, &Db::walHook, this);
+        thread = std::thread([this] { loop(); });
+    }
+
+    // Runs one step of a write; the caller owns the transaction.
+    int step(const Batch::Step& s) {
+        sqlite3_stmt* st = nullptr;
+        switch (s.op) {
+        case Batch::Op::SetInt:
+            st = upsert.get();
+            sqlite3_bind_text(st, 1, s.key.data(), static_cast<int>(s.key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, static_cast<int>(Kind::Int));
+            sqlite3_bind_int(st, 3, s.ivalue);
+            sqlite3_bind_null(st, 4);
+            break;
+        case Batch::Op::SetString:
+            st = upsert.get();
+            sqlite3_bind_text(st, 1, s.key.data(), static_cast<int>(s.key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, 2, static_cast<int>(Kind::String));
+            sqlite3_bind_null(st, 3);
+            sqlite3_bind_text(st, 4, s.svalue.data(), static_cast<int>(s.svalue.size()),
+                              SQLITE_STATIC);
+            break;
+        case Batch::Op::Delete:
+            st = remove.get();
+            sqlite3_bind_text(st, 1, s.key.data(), static_cast<int>(s.key.size()), SQLITE_STATIC);
+            break;
+        case Batch::Op::DeleteAll: st = removeAll.get(); break;
+        }
+        ResetOnExit reset(st);
+        int rc = sqlite3_step(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    int run(sqlite3_stmt* st) {
+        ResetOnExit reset(st);
+        int rc = sqlite3_step(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    void rollbackIfOpen() {
+        if (!sqlite3_get_autocommit(conn)) run(rollback.get());
+    }
+};
+
+namespace {
+
+enum class OpenStatus { Ok, Damaged, Busy };
+
+struct Opened {
+    OpenStatus status = OpenStatus::Damaged;
+    std::string why;
+};
+
+bool isBusy(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+} // namespace
+
+// ---- Prefs ---------------------------------------------------------------------------------
+
+Prefs::Prefs(Mode mode) : mode_(mode) {}
+
+Prefs::~Prefs() = default;
+
+std::unique_ptr<Prefs> Prefs::openInMemory() {
+    return std::unique_ptr<Prefs>(new Prefs(Mode::Memory));
+}
+
+fs::path Prefs::defaultDataDir() {
+    auto env = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    };
+    if (auto d = env("PETEK_DATA_DIR"); !d.empty()) return d;
+    if (auto d = env("XDG_DATA_HOME"); !d.empty() && fs::path(d).is_absolute())
+        return fs::path(d) / "petek";
+    std::string home = env("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (home.empty()) return fs::path("petek-data");
+    return fs::path(home) / ".local" / "share" / "petek";
+}
+
+std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
+    auto prefs = std::unique_ptr<Prefs>(new Prefs(Mode::File));
+    const fs::path path = dataDir / kFileName;
+    auto fallBack = [&](const std::string& why) {
+        Log::error("prefs: cannot use " + path.string() + " (" + why +
+                   "); this run keeps its settings in memory only");
+        prefs->mode_ = Mode::Fallback;
+        prefs->cache_.clear();
+        prefs->db_.reset();
+        return std::move(prefs);
+    };
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) return fallBack("cannot create the folder: " + ec.message());
+
+    // Opens the file, checks it and loads the cache; on failure leaves nothing open.
+    auto attempt = [&]() -> Opened {
+        prefs->cache_.clear();
+        prefs->db_ = std::make_unique<Db>();
+        Db& db = *prefs->db_;
+        Opened out;
+        auto fail = [&](OpenStatus st, std::string why) {
+            out.status = st;
+            out.why = std::move(why);
+            prefs->db_.reset();
+            prefs->cache_.clear();
+            return out;
+        };
+        int rc = sqlite3_open_v2(path.c_str(), &db.conn,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK)
+            return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                        db.conn ? sqlite3_errmsg(db.conn) : "out of memory");
+        sqlite3_extended_result_codes(db.conn, 1);
+        sqlite3_busy_timeout(db.conn, kMainBusyMs);
+        db.readOnly = sqlite3_db_readonly(db.conn, "main") == 1;
+
+        auto mode = queryText(db.conn, "PRAGMA journal_mode=WAL", &rc);
+        if (!mode) return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                               sqlite3_errmsg(db.conn));
+        if (*mode != "wal" && !db.readOnly)
+            return fail(OpenStatus::Damaged, "the write-ahead log cannot be used");
+        if (!exec(db.conn, "PRAGMA synchronous=NORMAL") ||
+            !exec(db.conn, "PRAGMA wal_autocheckpoint=0") ||
+            !exec(db.conn, "PRAGMA secure_delete=ON"))
+            return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
+
+        auto check = queryText(db.conn, "PRAGMA quick_check", &rc);
+        if (!check) return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                                sqlite3_errmsg(db.conn));
+        if (*check != "ok") return fail(OpenStatus::Damaged, "integrity check: " + *check);
+
+        if (!db.readOnly && !exec(db.conn, kSchema)) {
+            rc = sqlite3_errcode(db.conn);
+            return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                        sqlite3_errmsg(db.conn));
+        }
+
+        // A table of another layout means the file is not ours (or an unknown version).
+        {
+            Stmt info = prepare(db.conn, "SELECT name FROM pragma_table_info('prefs')");
+            if (!info) return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
+            std::vector<std::string> cols;
+            while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+                cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+            if (rc != SQLITE_DONE) return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
+            bool empty = cols.empty();
+            if (!(empty && db.readOnly) &&
+                cols != std::vector<std::string>{"key", "kind", "ivalue", "svalue"})
+                return fail(OpenStatus::Damaged, "unexpected table layout");
+            if (empty) { // read-only and never written: nothing to load
+                out.status = OpenStatus::Ok;
+                return out;
+            }
+        }
+
+        {
+            Stmt rows = prepare(db.conn, "SELECT key, kind, ivalue, svalue FROM prefs");
+            if (!rows) return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
+            while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+                sqlite3_stmt* r = rows.get();
+                const char* k = reinterpret_cast<const char*>(sqlite3_column_text(r, 0));
+                std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(r, 0)));
+                int kind = sqlite3_column_int(r, 1);
+                Entry e{Kind::Int};
+                if (kind == static_cast<int>(Kind::Int) &&
+                    sqlite3_column_type(r, 2) == SQLITE_INTEGER) {
+                    sqlite3_int64 v = sqlite3_column_int64(r, 2);
+                    if (v < INT_MIN || v > INT_MAX) {
+                        Log::warning("prefs: ignoring " + quoted(key) + ": out of range");
+                        continue;
+                    }
+                    e.ivalue = static_cast<int>(v);
+                } else if (kind == static_cast<int>(Kind::String)) {
+                    e.kind = Kind::String;
+                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(r, 3));
+                    if (t) e.svalue.assign(t, static_cast<std::size_t>(sqlite3_column_bytes(r, 3)));
+                } else {
+                    Log::warning("prefs: ignoring " + quoted(key) + ": unknown kind of value");
+                    continue;
+                }
+                prefs->cache_.insert_or_assign(std::move(key), std::move(e));
+            }
+            if (rc != SQLITE_DONE)
+                return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                            sqlite3_errmsg(db.conn));
+        }
+
+        if (!db.readOnly) {
+            db.upsert = prepare(db.conn,
+                                "INSERT INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) "
+                                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
+                                "ivalue = excluded.ivalue, svalue = excluded.svalue");
+            db.remove = prepare(db.conn, "DELETE FROM prefs WHERE key = ?1");
+            db.removeAll = prepare(db.conn, "DELETE FROM prefs");
+            db.begin = prepare(db.conn, "BEGIN IMMEDIATE");
+            db.commit = prepare(db.conn, "COMMIT");
+            db.rollback = prepare(db.conn, "ROLLBACK");
+            if (!db.upsert || !db.remove || !db.removeAll || !db.begin || !db.commit ||
+                !db.rollback)
+                return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
+        }
+        out.status = OpenStatus::Ok;
+        return out;
+    };
+
+    Opened r = attempt();
+    if (r.status == OpenStatus::Damaged && anyExists(path)) {
+        if (auto aside = moveAside(path)) {
+            Log::error("prefs: " + path.string() + " could not be used (" + r.why +
+                       "); moved aside as " + aside->filename().string() +
+                       " and starting with a fresh store");
+            r = attempt();
+        } else {
+            return fallBack(r.why + "; moving it aside failed too");
+        }
+    }
+    if (r.status == OpenStatus::Busy) return fallBack("in use by another process: " + r.why);
+    if (r.status != OpenStatus::Ok) return fallBack(r.why);
+
+    prefs->file_ = path;
+    if (prefs->db_->readOnly)
+        Log::error("prefs: " + path.string() +
+                   " is read-only; changes made in this run will not be saved");
+    prefs->db_->startCheckpointer(path);
+    return prefs;
+}
+
+bool Prefs::persistent() const { return mode_ == Mode::File && db_ && !db_->readOnly; }
+
+const Prefs::Entry* Prefs::find(std::string_view key, Kind wanted) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return nullptr;
+    const Entry& e = it->second;
+    if (e.kind != wanted) {
+        // Once per key until it is written again: the scene reads some keys on every frame.
+        if (!e.warned) {
+            e.warned = true;
+            Log::warning("prefs: " + quoted(key) + " holds " +
+                         (e.kind == Kind::Int ? "an integer" : "a string") + ", read as " +
+                         (wanted == Kind::Int ? "an integer" : "a string") +
+                         "; using the default");
+        }
+        return nullptr;
+    }
+    return &e;
+}
+
+int Prefs::getInt(std::string_view key) const {
+    const Entry* e = find(key, Kind::Int);
+    return e ? e->ivalue : 0;
+}
+
+std::string Prefs::getString(std::string_view key) const { return stringRef(key); }
+
+const std::string& Prefs::stringRef(std::string_view key) const {
+    static const std::string empty;
+    const Entry* e = find(key, Kind::String);
+    return e ? e->svalue : empty;
+}
+
+bool Prefs::hasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+
+std::optional<Prefs::Kind> Prefs::kindOf(std::string_view key) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return std::nullopt;
+    return it->second.kind;
+}
+
+std::vector<std::string> Prefs::keys() const {
+    std::vector<std::string> out;
+    out.reserve(cache_.size());
+    for (auto& [k, e] : cache_) out.push_back(k);
+    return out;
+}
+
+bool Prefs::acceptKey(std::string_view key, const char* what) const {
+    if (key.empty()) {
+        Log::error(std::string("prefs: ") + what + " with an empty key ignored");
+        return false;
+    }
+    if (key.size() > kMaxKeyBytes) {
+        Log::error(std::string("prefs: ") + what + " with a key of " +
+                   std::to_string(key.size()) + " bytes ignored");
+        return false;
+    }
+    return true;
+}
+
+void Prefs::cacheStep(const Batch::Step& s) {
+    switch (s.op) {
+    case Batch::Op::SetInt: {
+        Entry e{Kind::Int};
+        e.ivalue = s.ivalue;
+        cache_.insert_or_assign(s.key, std::move(e));
+        break;
+    }
+    case Batch::Op::SetString: {
+        auto it = cache_.find(s.key);
+        if (it != cache_.end() && it->second.kind == Kind::String) {
+            it->second.svalue = s.svalue;
+        } else {
+            Entry e{Kind::String};
+            e.svalue = s.svalue;
+            cache_.insert_or_assign(s.key, std::move(e));
+        }
+        break;
+    }
+    case Batch::Op::Delete: {
+        auto it = cache_.find(s.key);
+        if (it != cache_.end()) cache_.erase(it);
+        break;
+    }
+    case Batch::Op::DeleteAll: cache_.clear(); break;
+    }
+}
+
+void Prefs::write(const Batch::Step& s) {
+    cacheStep(s);
+    if (mode_ == Mode::Memory) return;
+    const std::string what = s.op == Batch::Op::DeleteAll ? std::string("clearing the store")
+                                                          : quoted(s.key);
+    if (mode_ == Mode::Fallback) {
+        Log::error("prefs: " + what + " kept in memory only; there is no store file");
+        return;
+    }
+    if (db_->readOnly) {
+        Log::error("prefs: " + what + " not saved: the store is read-only");
+        return;
+    }
+    int rc = db_->step(s);
+    if (rc != SQLITE_OK) {
+        db_->rollbackIfOpen();
+        Log::error("prefs: " + what + " not saved: " + sqlite3_errstr(rc));
+    }
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+    if (!acceptKey(key, "write")) return;
+    Batch::Step s{Batch::Op::SetInt, std::string(key), value, {}};
+    write(s);
+}
+
+void Prefs::setString(std::string_view key, std::string_view value) {
+    if (!acceptKey(key, "write")) return;
+    if (value.size() > kMaxValueBytes) {
+        Log::error("prefs: " + quoted(key) + " not written: the value has " +
+                   std::to_string(value.size()) + " bytes");
+        return;
+    }
+    Batch::Step s{Batch::Op::SetString, std::string(key), 0, std::string(value)};
+    write(s);
+}
+
+void Prefs::deleteKey(std::string_view key) {
+    if (!acceptKey(key, "delete")) return;
+    write({Batch::Op::Delete, std::string(key), 0, {}});
+}
+
+void Prefs::deleteAll() { write({Batch::Op::DeleteAll, {}, 0, {}}); }
+
+bool Prefs::apply(const Batch& batch) {
+    for (auto& s : batch.steps_) {
+        if (s.op == Batch::Op::DeleteAll) continue;
+        if (!acceptKey(s.key, "batch")) return false;
+        if (s.op == Batch::Op::SetString && s.svalue.size() > kMaxValueBytes) {
+            Log::error("prefs: batch refused: " + quoted(s.key) + " has a value of " +
+                       std::to_string(s.svalue.size()) + " bytes");
+            return false;
+        }
+    }
+    if (batch.empty()) return true;
+
+    auto toCache = [&] {
+        for (auto& s : batch.steps_) cacheStep(s);
+    };
+    if (mode_ == Mode::Memory) {
+        toCache();
+        return true;
+    }
+    if (mode_ == Mode::Fallback) {
+        toCache();
+        Log::error("prefs: batch of " + std::to_string(batch.size()) +
+                   " writes kept in memory only; there is no store file");
+        return true;
+    }
+    if (db_->readOnly) {
+        Log::error("prefs: batch of " + std::to_string(batch.size()) +
+                   " writes not saved: the store is read-only");
+        return false;
+    }
+
+    int rc = db_->run(db_->begin.get());
+    for (std::size_t i = 0; rc == SQLITE_OK && i < batch.steps_.size(); ++i)
+        rc = db_->step(batch.steps_[i]);
+    if (rc == SQLITE_OK) rc = db_->run(db_->commit.get());
+    if (rc != SQLITE_OK) {
+        db_->rollbackIfOpen();
+        Log::error("prefs: batch of " + std::to_string(batch.size()) +
+                   " writes not saved, none applied: " + sqlite3_errstr(rc));
+        return false;
+    }
+    toCache();
+    return true;
+}
+
+bool Prefs::checkpoint() {
+    if (!persistent()) return false;
+    return db_->truncate();
+}
+
+void Prefs::onPause() {
+    if (persistent() && !checkpoint())
+        Log::warning("prefs: the last writes may not survive a power cut");
+}
+
+// ---- The installed store -------------------------------------------------------------------
+
+namespace {
+std::atomic<Prefs*> installedPrefs{nullptr};
+std::atomic<bool> fallbackWarned{false};
+} // namespace
+
+Prefs& Prefs::current() {
+    if (Prefs* p = installedPrefs.load(std::memory_order_acquire)) return *p;
+    static const std::unique_ptr<Prefs> fallback = openInMemory();
+    if (!fallbackWarned.exchange(true))
+        Log::warning("prefs: no store installed; using an in-memory store that saves nothing");
+    return *fallback;
+}
+
+void Prefs::setCurrent(Prefs* prefs) {
+    installedPrefs.store(prefs, std::memory_order_release);
+    fallbackWarned.store(false);
+}
+
+} // namespace petek

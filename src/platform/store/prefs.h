@@ -1,0 +1,140 @@
+// The preference store: 32-bit integers and strings under string keys, kept in one SQLite file.
+// Reads come from a cache filled at open; each write is committed before the call returns.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/keys.h"
+
+namespace petek {
+
+// All calls are made from the main thread; the store's only thread of its own copies the
+// write-ahead log into the main file in the background, on its own connection.
+//
+// A key holds one kind of value. Reading it as the other kind yields that kind's default (0 or
+// "") and a warning naming the key. Writing it as the other kind replaces the old value and its
+// kind: the last writer wins, as a key is never meant to change kind and a stale one must not
+// block the new value.
+//
+// Durability: a write is in the operating system's hands when it returns, so killing the process
+// at any instant loses none of the returned writes. A power cut may lose the writes made since
+// the last checkpoint; onPause() closes that window whenever the game goes to the background.
+class Prefs {
+public:
+    enum class Kind { Int = 1, String = 2 };
+
+    // Several writes that land together or not at all.
+    class Batch {
+    public:
+        Batch& setInt(std::string_view key, int value);
+        Batch& setString(std::string_view key, std::string_view value);
+        Batch& set(IntKey key, int value) { return setInt(key.name, value); }
+        Batch& set(StringKey key, std::string_view value) { return setString(key.name, value); }
+        Batch& deleteKey(std::string_view key);
+        Batch& deleteAll();
+        bool empty() const { return steps_.empty(); }
+        std::size_t size() const { return steps_.size(); }
+
+    private:
+        friend class Prefs;
+        enum class Op { SetInt, SetString, Delete, DeleteAll };
+        struct Step {
+            Op op;
+            std::string key;
+            int ivalue = 0;
+            std::string svalue;
+        };
+        std::vector<Step> steps_;
+    };
+
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    // Never fails: a damaged file is moved aside and replaced by a fresh one; when no file can be
+    // used at all the store lives in memory for this run. Each of those cases is logged.
+    static std::unique_ptr<Prefs> open(const std::filesystem::path& dataDir);
+    // A store that keeps nothing after it is destroyed (tests, tools).
+    static std::unique_ptr<Prefs> openInMemory();
+    // $PETEK_DATA_DIR, else $XDG_DATA_HOME/petek, else ~/.local/share/petek.
+    static std::filesystem::path defaultDataDir();
+
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    int getInt(std::string_view key) const;
+    std::string getString(std::string_view key) const;
+    // Same as getString without the copy; the reference stays valid until the key is written or
+    // deleted.
+    const std::string& stringRef(std::string_view key) const;
+    bool hasKey(std::string_view key) const;
+    std::optional<Kind> kindOf(std::string_view key) const;
+    std::vector<std::string> keys() const; // sorted
+
+    int get(IntKey key) const { return getInt(key.name); }
+    std::string get(StringKey key) const { return getString(key.name); }
+    const std::string& ref(StringKey key) const { return stringRef(key.name); }
+    void set(IntKey key, int value) { setInt(key.name, value); }
+    void set(StringKey key, std::string_view value) { setString(key.name, value); }
+
+    // A write that cannot be saved (disk full, read-only file) is logged and still lands in the
+    // cache, so the running game sees it; it is lost when the process ends.
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // All of the batch or none of it, on disk and in the cache alike. False (and an error in the
+    // log) when it could not be saved.
+    bool apply(const Batch& batch);
+
+    // The application went to the background: make every write so far safe against a power cut.
+    void onPause();
+    // Copies every committed write into the main file, syncs it and empties the write-ahead log,
+    // taking old copies of deleted values with it. True when it ran to the end.
+    bool checkpoint();
+
+    // Whether writes reach a file (false for openInMemory and for a store that fell back to
+    // memory because no file could be used).
+    bool persistent() const;
+    // The database file, empty when there is none.
+    const std::filesystem::path& file() const { return file_; }
+
+    // The store the game's behaviours use. Without an installed one, a process-wide in-memory
+    // store is handed out and a warning is logged (once until the next setCurrent).
+    static Prefs& current();
+    // Does not take ownership; nullptr uninstalls.
+    static void setCurrent(Prefs* prefs);
+
+    static constexpr std::size_t kMaxKeyBytes = 1024;
+    static constexpr std::size_t kMaxValueBytes = 1 << 20;
+
+private:
+    struct Entry {
+        Kind kind;
+        int ivalue = 0;
+        std::string svalue;
+        mutable bool warned = false; // kind mismatch already reported
+    };
+    struct Db;
+    enum class Mode { Memory, File, Fallback };
+
+    explicit Prefs(Mode mode);
+    const Entry* find(std::string_view key, Kind wanted) const;
+    bool acceptKey(std::string_view key, const char* what) const;
+    void cacheStep(const Batch::Step& step);
+    void write(const Batch::Step& step);
+
+    Mode mode_;
+    std::filesystem::path file_;
+    std::map<std::string, Entry, std::less<>> cache_;
+    std::unique_ptr<Db> db_;
+};
+
+} // namespace petek

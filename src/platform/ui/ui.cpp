@@ -1,0 +1,59 @@
+#include "platform/ui/ui.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/utf.h"
+
+namespace petek {
+
+Text* InputField::placeholder() const {
+    for (auto& c : gameObject().children())
+        if (auto* t = c->getComponentInChildren<Text>()) return t;
+    return nullptr;
+}
+
+std::string InputField::displayText() const {
+    if (!password) return text;
+    std::string out;
+    for (std::size_t i = 0, n = utf::length16(text); i < n; ++i) out += maskCharacter;
+    return out;
+}
+
+void AudioSource::playOneShot(const std::string& clipPath) {
+    if (clipPath.empty()) return;
+    engine().audio().play(*this, clipPath);
+}
+
+void NullAudio::play(const AudioSource& source, const std::string& clip) {
+    played.push_back({source.gameObject().name, clip, source.mute});
+}
+
+void Animator::advance(double dt) {
+    if (clips_.empty()) return;
+    std::string want = chooser ? chooser(*this) : clips_.front().name;
+    if (want != current_) {
+        current_ = want;
+        time_ = 0;
+        ended_ = false;
+    } else {
+        time_ += dt;
+    }
+    for (auto& clip : clips_) {
+        if (clip.name != current_) continue;
+        double t = time_;
+        if (clip.duration > 0) {
+            if (clip.loop) {
+                while (t >= clip.duration) t -= clip.duration;
+            } else if (t > clip.duration) {
+                t = clip.duration;
+            }
+        }
+        if (clip.sample) clip.sample(gameObject(), t);
+        if (!clip.loop && clip.duration > 0 && time_ >= clip.duration && !ended_) {
+            ended_ = true;
+            if (clip.onEnd) clip.onEnd(gameObject());
+        }
+        return;
+    }
+}
+
+} // namespace petek

@@ -1,0 +1,137 @@
+// Plain data components of the user interface: texts, images, buttons, input fields, scroll
+// bars, audio sources, animators and 2D trigger areas. Backends draw and play them.
+#pragma once
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace petek {
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Cloneable<Text> {
+public:
+    Text() = default;
+    explicit Text(std::string t) : text(std::move(t)) {}
+    std::string text;
+    Color color = colors::black;
+    float fontSize = 32;     // canvas units (line height)
+    bool bold = false;
+    TextAlign align = TextAlign::Center;
+    bool wrap = true;        // wrap to the object's width
+    float letterSpacing = 0; // extra canvas units between letters
+    bool shadow = false;     // a soft dark shadow under the letters
+};
+
+enum class ImageShape { Rect, RoundedRect, Hexagon, Circle };
+
+class Image : public Cloneable<Image> {
+public:
+    Color color = colors::white;
+    std::string picture;   // resource path of a picture; empty draws the shape in colour
+    ImageShape shape = ImageShape::Rect;
+    float cornerRadius = 0;
+    Color outlineColor = colors::clear; // rim drawn inside the edge
+    float outlineWidth = 0;
+    bool dropShadow = false;
+    bool gradient = false; // vertical gradient from color (top) to gradientBottom
+    Color gradientBottom = colors::black;
+    bool raycastTarget = true; // blocks pointer presses behind it
+};
+
+// A press followed by a release on the same button calls onClick, unless the button refuses
+// presses (interactable false).
+class Button : public Cloneable<Button> {
+public:
+    bool interactable = true;
+    std::function<void()> onClick;
+    std::string operation; // the operation it calls, for the driver and the docs
+    void click() {
+        if (interactable && onClick) onClick();
+    }
+};
+
+class InputField : public Cloneable<InputField> {
+public:
+    std::string text;
+    bool password = false; // shown masked
+    int characterLimit = 0; // 0 = none
+    bool focused = false;
+    // The hint shown while empty is the first Text found in the field's children.
+    Text* placeholder() const;
+    // The text as shown: masked for passwords.
+    std::string displayText() const;
+    static constexpr const char* maskCharacter = "•";
+};
+
+// A bar with a fill from 0 to 1, used as a progress / cooldown bar.
+class Scrollbar : public Cloneable<Scrollbar> {
+public:
+    float size = 0;
+    Color trackColor = Color{0, 0, 0, 0.35f};
+    Color fillColor = colors::white;
+    void setSize(float s) { size = s < 0 ? 0 : (s > 1 ? 1 : s); }
+};
+
+class AudioSource : public Cloneable<AudioSource> {
+public:
+    bool mute = false;
+    float volume = 1;
+    std::string clip; // resource path of its own clip, for play()
+    void playOneShot(const std::string& clipPath);
+    void play() { playOneShot(clip); }
+};
+
+// One clip of an animator: sample(object, t) poses the object at t seconds.
+struct AnimationClip {
+    std::string name;
+    double duration = 0; // seconds; 0 = endless
+    bool loop = false;
+    std::function<void(GameObject&, double t)> sample;
+    std::function<void(GameObject&)> onEnd; // end-of-clip event, once per play
+};
+
+// Plays one of its clips, chosen from its boolean parameters, in game time. Restarts from the
+// beginning whenever its object becomes active again.
+class Animator : public Cloneable<Animator> {
+public:
+    bool enabled = true;
+    void setBool(const std::string& name, bool value) { params_[name] = value; }
+    bool getBool(const std::string& name) const {
+        auto it = params_.find(name);
+        return it != params_.end() && it->second;
+    }
+    void addClip(AnimationClip clip) { clips_.push_back(std::move(clip)); }
+    // Picks the clip to play; by default the first clip.
+    std::function<std::string(const Animator&)> chooser;
+    void restart() { time_ = 0, ended_ = false, current_.clear(); }
+    const std::string& currentClip() const { return current_; }
+    double clipTime() const { return time_; }
+
+    // Called by the engine each frame with the game-time step.
+    void advance(double dt);
+
+private:
+    std::map<std::string, bool> params_;
+    std::vector<AnimationClip> clips_;
+    std::string current_;
+    double time_ = 0;
+    bool ended_ = false;
+    bool wasActive_ = false;
+    friend class Engine;
+};
+
+// A 2D trigger area (a box of the given size around the object's centre). When two areas
+// start to overlap, the behaviours of both objects hear onTriggerEnter2D.
+class TriggerArea2D : public Cloneable<TriggerArea2D> {
+public:
+    Vec2 size{0, 0}; // 0 = the object's own size
+    Vec2 offset{0, 0};
+};
+
+} // namespace petek

@@ -1,0 +1,55 @@
+// petek-content-check: checks the puzzle resources of the game and prints every problem with
+// its resource and line, then a summary. Exit 0 when clean, 1 on any problem, 2 on bad usage.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "content_check.h"
+
+namespace {
+
+int kullanim(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s --assets DIR [--allow FILE] [--dict-dir DIR]\n"
+                 "  --assets    folder holding NormalMod/, tersine, eng, almanca\n"
+                 "  --allow     allow list, lines \"LANG WORD # reason\" (LANG tr, en or de)\n"
+                 "  --dict-dir  hunspell dictionaries (default /usr/share/hunspell)\n",
+                 program);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    petek::content::Ayarlar ayarlar;
+    bool varlikVar = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) return kullanim(argv[0]);
+        if (arg == "--assets") {
+            ayarlar.varliklar = argv[++i];
+            varlikVar = true;
+        } else if (arg == "--allow") {
+            ayarlar.izinDosyasi = argv[++i];
+        } else if (arg == "--dict-dir") {
+            ayarlar.sozlukKlasoru = argv[++i];
+        } else {
+            return kullanim(argv[0]);
+        }
+    }
+    if (!varlikVar) return kullanim(argv[0]);
+
+    std::vector<petek::content::Sorun> sorunlar;
+    const auto ozet = petek::content::denetle(ayarlar, sorunlar);
+    for (const auto& s : sorunlar) std::printf("%s: %s\n", s.yer.c_str(), s.mesaj.c_str());
+    if (!sorunlar.empty()) std::printf("\n");
+    std::printf("%s\n", petek::content::ozetTablosu(ozet).c_str());
+    if (sorunlar.empty()) {
+        std::printf("content check passed\n");
+        return 0;
+    }
+    std::printf("content check failed: %zu problem%s\n", sorunlar.size(),
+                sorunlar.size() == 1 ? "" : "s");
+    return 1;
+}
