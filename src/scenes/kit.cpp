@@ -1,0 +1,84 @@
+#include "scenes/kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace petek::kit {
+
+GameObject& object(Engine& e, GameObject* parent, const std::string& name, Vec2 position,
+                   Vec2 size) {
+    GameObject& o = e.createObject(name, parent);
+    o.transform.localPosition = {position.x, position.y, 0};
+    o.transform.size = size;
+    return o;
+}
+
+Image& image(GameObject& o, Color color, ImageShape shape, float radius) {
+    auto& img = o.addComponent<Image>();
+    img.color = color;
+    img.shape = shape;
+    img.cornerRadius = radius;
+    return img;
+}
+
+Text& text(GameObject& o, const std::string& content, float fontSize, Color color, bool bold) {
+    auto& t = o.addComponent<Text>(content);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    return t;
+}
+
+GameObject& label(Engine& e, GameObject* parent, const std::string& name,
+                  const std::string& content, Vec2 position, Vec2 size, float fontSize,
+                  Color color, bool bold) {
+    GameObject& o = object(e, parent, name, position, size);
+    text(o, content, fontSize, color, bold);
+    return o;
+}
+
+GameObject& button(Engine& e, GameObject* parent, const std::string& name,
+                   const std::string& caption, Vec2 position, Vec2 size, Color fill,
+                   std::function<void()> onClick, const std::string& operation, Color textColor,
+                   float fontSize) {
+    GameObject& o = object(e, parent, name, position, size);
+    auto& img = image(o, fill, ImageShape::RoundedRect, std::min(size.x, size.y) * 0.28f);
+    img.dropShadow = true;
+    auto& b = o.addComponent<Button>();
+    b.onClick = std::move(onClick);
+    b.operation = operation;
+    GameObject& l = object(e, &o, name + "_Yazi", {0, 0}, {size.x - 16, size.y - 8});
+    text(l, caption, fontSize, textColor);
+    return o;
+}
+
+GameObject& background(Engine& e, GameObject* parent) {
+    GameObject& bg = object(e, parent, "arkaPlan", {0, 0}, {720, 1280});
+    auto& img = image(bg, palette::backgroundTop);
+    img.gradient = true;
+    img.gradientBottom = palette::backgroundBottom;
+    img.raycastTarget = false;
+    return bg;
+}
+
+void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed) {
+    auto& a = panel.addComponent<Animator>();
+    a.chooser = [](const Animator& an) { return an.getBool("geriTusu") ? "kapan" : "acil"; };
+    auto ease = [](double t) { return 1 - std::pow(1 - t, 3); };
+    a.addClip({"acil", 0.22, false,
+               [ease](GameObject& o, double t) {
+                   float k = static_cast<float>(ease(std::min(1.0, t / 0.22)));
+                   o.transform.localScale = {0.85f + 0.15f * k, 0.85f + 0.15f * k, 1};
+                   o.transform.alpha = k;
+               },
+               {}});
+    a.addClip({"kapan", 0.18, false,
+               [](GameObject& o, double t) {
+                   float k = static_cast<float>(std::min(1.0, t / 0.18));
+                   o.transform.localScale = {1 - 0.15f * k, 1 - 0.15f * k, 1};
+                   o.transform.alpha = 1 - k;
+               },
+               std::move(onClosed)});
+}
+
+} // namespace petek::kit

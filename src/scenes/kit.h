@@ -1,0 +1,56 @@
+// Building blocks the scene files share: the palette, and small makers for objects, texts,
+// images, buttons and panels, so that every scene looks like the same game.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+
+#include <functional>
+#include <string>
+
+namespace petek::kit {
+
+namespace palette {
+inline constexpr Color backgroundTop = Color::hex(0x1D2747);
+inline constexpr Color backgroundBottom = Color::hex(0x34407A);
+inline constexpr Color panel = Color{1, 1, 1, 0.92f};
+inline constexpr Color dim = Color{0, 0, 0, 0.5f};
+inline constexpr Color ribbon = Color::hex(0xF7B733);
+inline constexpr Color diploma = Color::hex(0x9FD3FF);
+inline constexpr Color brain = Color::hex(0xFFB3D1);
+inline constexpr Color freeLetter = Color::hex(0x4FC3F7);
+inline constexpr Color itemOffer = Color::hex(0xBA68C8);
+inline constexpr Color store = Color::hex(0x81C784);
+inline constexpr Color cellRim = Color::hex(0xC99A2E);
+inline constexpr Color ink = Color::hex(0x1D2747);  // dark text on light panels
+inline constexpr Color meaning = Color::hex(0xFFE082);
+inline constexpr Color hint = Color::hex(0xF7B733);
+inline constexpr Color danger = Color::hex(0xE57373);
+} // namespace palette
+
+// A plain object at a canvas position (relative to its parent) with a size.
+GameObject& object(Engine& e, GameObject* parent, const std::string& name, Vec2 position = {},
+                   Vec2 size = {});
+Image& image(GameObject& o, Color color, ImageShape shape = ImageShape::Rect, float radius = 0);
+Text& text(GameObject& o, const std::string& content, float fontSize, Color color,
+           bool bold = true);
+// An object holding only a text.
+GameObject& label(Engine& e, GameObject* parent, const std::string& name,
+                  const std::string& content, Vec2 position, Vec2 size, float fontSize,
+                  Color color, bool bold = true);
+// A rounded button with a centred label as its first text child (named name + "_Yazi").
+GameObject& button(Engine& e, GameObject* parent, const std::string& name,
+                   const std::string& caption, Vec2 position, Vec2 size, Color fill,
+                   std::function<void()> onClick, const std::string& operation,
+                   Color textColor = colors::white, float fontSize = 30);
+// The full-canvas background with the game's gradient.
+GameObject& background(Engine& e, GameObject* parent);
+
+// The panel's pop animation: opening while "geriTusu" is false, closing when it is true;
+// onClosed runs at the end of the closing clip (it hides the panel).
+void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed);
+
+// Flat-topped hexagon cell size for radius R: width 2R, height sqrt(3) R.
+inline Vec2 hexSize(float r) { return {2 * r, 1.7320508f * r}; }
+
+} // namespace petek::kit
