@@ -58,9 +58,9 @@ TEST(KomsuTablosu, PlacesFollowTheNumbering) {
         int hucre;
         double sutun, satir;
     };
-    const Yer yerler[] = {{0, 0, 0},   {1, 1, 0.5},   {6, 6, 0},   {7, 0, 1},   {10, 6, 1},
-                          {11, 1, 1.5}, {13, 5, 1.5}, {14, 0, 2},  {26, 3, 3.5}, {42, 0, 6},
-                          {45, 6, 6},  {50, 1, 0.5},  {51, 2, 1},  {52, 3, 0.5}, {54, 5, 0.5}};
+    const Yer yerler[] = {{0, 0, 0},    {1, 1, 0.5},  {6, 6, 0},  {7, 0, 1},    {10, 6, 1},
+                          {11, 1, 1.5}, {13, 5, 1.5}, {14, 0, 2}, {26, 3, 3.5}, {42, 0, 6},
+                          {45, 6, 6},   {50, 1, 0.5}, {51, 2, 1}, {52, 3, 0.5}, {54, 5, 0.5}};
     for (const auto& y : yerler) {
         const auto yer = hucreYeri(y.hucre);
         ASSERT_TRUE(yer.has_value()) << "cell " << y.hucre;
@@ -84,8 +84,10 @@ TEST(KomsuTablosu, RowsAreTheSidesOfTheHexagons) {
                 const bool ustA = a >= 50, ustB = b >= 50;
                 if (ustA && ustB) beklenen = std::abs(a - b) == 1; // the chain 50..54
                 // The second top row replaces 1, 8, 3, 9, 5: it touches nothing up there.
-                else if (ustA || ustB) beklenen = std::min(a, b) >= 11 && degerler(*ya, *yb);
-                else beklenen = degerler(*ya, *yb);
+                else if (ustA || ustB)
+                    beklenen = std::min(a, b) >= 11 && degerler(*ya, *yb);
+                else
+                    beklenen = degerler(*ya, *yb);
             }
             EXPECT_EQ(listeler(a, b), beklenen) << a << " / " << b;
         }

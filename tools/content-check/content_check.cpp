@@ -20,29 +20,39 @@ namespace {
 
 const char* dilAdi(Dil dil) {
     switch (dil) {
-    case Dil::Tr: return "tr";
-    case Dil::En: return "en";
-    case Dil::De: return "de";
+    case Dil::Tr:
+        return "tr";
+    case Dil::En:
+        return "en";
+    case Dil::De:
+        return "de";
     }
     return "tr";
 }
 
 const char* sozlukAdi(Dil dil) {
     switch (dil) {
-    case Dil::Tr: return "tr_TR";
-    case Dil::En: return "en_US";
-    case Dil::De: return "de_DE";
+    case Dil::Tr:
+        return "tr_TR";
+    case Dil::En:
+        return "en_US";
+    case Dil::De:
+        return "de_DE";
     }
     return "tr_TR";
 }
 
-std::string tirnak(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string tirnak(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 std::string yer(const std::string& kaynak, std::size_t satir) {
     return kaynak + ":" + std::to_string(satir);
 }
 
-bool bosluk(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r'; }
+bool bosluk(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r';
+}
 
 } // namespace
 
@@ -80,8 +90,10 @@ std::u16string basHarfBuyuk(std::u16string_view kelime) {
     std::u16string out(kelime);
     if (out.empty()) return out;
     char16_t& c = out[0];
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    else if (c >= u'\u00E0' && c <= u'\u00FE' && c != u'\u00F7') c = static_cast<char16_t>(c - 32);
+    if (c >= u'a' && c <= u'z')
+        c = static_cast<char16_t>(c - 32);
+    else if (c >= u'\u00E0' && c <= u'\u00FE' && c != u'\u00F7')
+        c = static_cast<char16_t>(c - 32);
     return out;
 }
 
@@ -110,8 +122,9 @@ IzinListesi izinListesiOku(const std::filesystem::path& dosya, std::vector<Sorun
         const std::string nerede = yer(ad, i + 1);
         const std::size_t diyez = satir.find('#');
         const std::string_view sol = utf::trim(satir.substr(0, diyez));
-        const std::string_view sebep =
-            diyez == std::string_view::npos ? std::string_view{} : utf::trim(satir.substr(diyez + 1));
+        const std::string_view sebep = diyez == std::string_view::npos
+                                           ? std::string_view{}
+                                           : utf::trim(satir.substr(diyez + 1));
         std::istringstream parca{std::string(sol)};
         std::string dil, kelime, fazla;
         parca >> dil >> kelime;
@@ -120,9 +133,12 @@ IzinListesi izinListesiOku(const std::filesystem::path& dosya, std::vector<Sorun
             continue;
         }
         Dil d;
-        if (dil == "tr") d = Dil::Tr;
-        else if (dil == "en") d = Dil::En;
-        else if (dil == "de") d = Dil::De;
+        if (dil == "tr")
+            d = Dil::Tr;
+        else if (dil == "en")
+            d = Dil::En;
+        else if (dil == "de")
+            d = Dil::De;
         else {
             sorunlar.push_back({nerede, "unknown language " + tirnak(dil) + " (tr, en or de)"});
             continue;
@@ -180,9 +196,9 @@ struct Denetim {
         const std::string ad = sozlukAdi(dil);
         auto s = std::make_unique<Sozluk>(klasor / (ad + ".aff"), klasor / (ad + ".dic"));
         if (!s->acik())
-            sorun((klasor / (ad + ".dic")).string(),
-                  "dictionary not found; words of language " + std::string(dilAdi(dil)) +
-                      " cannot be checked");
+            sorun((klasor / (ad + ".dic")).string(), "dictionary not found; words of language " +
+                                                         std::string(dilAdi(dil)) +
+                                                         " cannot be checked");
         const Sozluk* sonuc = s->acik() ? s.get() : nullptr;
         sozlukler.emplace(dil, std::move(s));
         return sonuc;
@@ -209,14 +225,20 @@ struct Denetim {
                 }
         }
         const std::u16string kucuk = kucukHarf(harfler, k.dil);
+        // Collected per code point so that a letter beyond U+FFFF is shown whole.
         std::u16string yabanci;
-        for (char16_t c : kucuk)
-            if (!bosluk(c) && !alfabedeMi(c, k.dil) && yabanci.find(c) == std::u16string::npos)
-                yabanci += c;
+        for (std::size_t i = 0; i < kucuk.size(); ++i) {
+            const bool cift = i + 1 < kucuk.size() && kucuk[i] >= 0xD800 && kucuk[i] <= 0xDBFF &&
+                              kucuk[i + 1] >= 0xDC00 && kucuk[i + 1] <= 0xDFFF;
+            const std::u16string harf = kucuk.substr(i, cift ? 2 : 1);
+            if (cift) ++i;
+            if (bosluk(harf[0]) || (!cift && alfabedeMi(harf[0], k.dil))) continue;
+            if (yabanci.find(harf) == std::u16string::npos) yabanci += harf;
+        }
         if (!yabanci.empty())
-            n += sorun(nerede, "letters " + tirnak(utf::toUtf8(yabanci)) + " of answer " +
-                                   tirnak(cevap) + " are not in the " + dilAdi(k.dil) +
-                                   " alphabet");
+            n +=
+                sorun(nerede, "letters " + tirnak(utf::toUtf8(yabanci)) + " of answer " +
+                                  tirnak(cevap) + " are not in the " + dilAdi(k.dil) + " alphabet");
         const bool boslukVar = kucuk.find_first_of(u" \t\v\f\r") != std::u16string::npos;
         if (yabanci.empty() && !boslukVar && !sozlukteMi(kucuk, k.dil))
             n += sorun(nerede, "answer " + tirnak(cevap) + " is not a word of the " +
@@ -232,8 +254,8 @@ struct Denetim {
         return n;
     }
 
-    int satirDenetle(const Kaynak& k, std::size_t satirNo, const std::string& satir,
-                     bool sonSatir, Ozet::Satir& ozetSatiri) {
+    int satirDenetle(const Kaynak& k, std::size_t satirNo, const std::string& satir, bool sonSatir,
+                     Ozet::Satir& ozetSatiri) {
         const std::string nerede = yer(k.ad, satirNo);
         int n = 0;
         if (satir.find('\r') != std::string::npos)
@@ -256,8 +278,9 @@ struct Denetim {
         if (p.cevapKismi.empty()) return n + sorun(nerede, "empty answer part");
         for (std::size_t i = 0; i < p.cevaplar.size(); ++i) {
             if (p.cevaplar[i].empty()) {
-                n += sorun(nerede, "empty answer " + std::to_string(i + 1) + " (\"/\" with "
-                                                                             "nothing beside it)");
+                n += sorun(nerede, "empty answer " + std::to_string(i + 1) +
+                                       " (\"/\" with "
+                                       "nothing beside it)");
                 continue;
             }
             n += cevapDenetle(k, nerede, p.cevaplar[i]);
@@ -280,8 +303,8 @@ struct Denetim {
         const auto metin = Resources::loadText(k.ad);
         if (!metin) {
             ozetSatiri.eksik = true;
-            ozetSatiri.sorun = sorun(k.ad, "resource missing (looked under " +
-                                               Resources::root().string() + ")");
+            ozetSatiri.sorun =
+                sorun(k.ad, "resource missing (looked under " + Resources::root().string() + ")");
             ozet.kaynaklar.push_back(ozetSatiri);
             return;
         }

@@ -14,10 +14,10 @@ namespace petek::content {
 enum class Dil { Tr, En, De };
 
 struct Kaynak {
-    std::string ad;   // resource path, as the game loads it
-    std::string mod;  // answers may not repeat within one mode
+    std::string ad;  // resource path, as the game loads it
+    std::string mod; // answers may not repeat within one mode
     Dil dil;
-    int bolum;        // letters every line of a normal chapter must have; 0 elsewhere
+    int bolum; // letters every line of a normal chapter must have; 0 elsewhere
 };
 
 // The fifteen resources the game reads, in the order they are reported.
@@ -43,7 +43,7 @@ IzinListesi izinListesiOku(const std::filesystem::path& dosya, std::vector<Sorun
 
 // Answers the question "is this a word" for one language; hides the spell checker.
 class Sozluk {
-public:
+  public:
     Sozluk(const std::filesystem::path& aff, const std::filesystem::path& dic);
     ~Sozluk();
     Sozluk(const Sozluk&) = delete;
@@ -52,7 +52,7 @@ public:
     bool acik() const { return tutamac_ != nullptr; }
     bool kelimeMi(const std::string& utf8) const;
 
-private:
+  private:
     void* tutamac_ = nullptr;
 };
 

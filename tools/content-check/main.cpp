@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
 
     std::vector<petek::content::Sorun> sorunlar;
     const auto ozet = petek::content::denetle(ayarlar, sorunlar);
-    for (const auto& s : sorunlar) std::printf("%s: %s\n", s.yer.c_str(), s.mesaj.c_str());
+    for (const auto& s : sorunlar)
+        std::printf("%s: %s\n", s.yer.c_str(), s.mesaj.c_str());
     if (!sorunlar.empty()) std::printf("\n");
     std::printf("%s\n", petek::content::ozetTablosu(ozet).c_str());
     if (sorunlar.empty()) {

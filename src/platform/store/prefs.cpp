@@ -4,6 +4,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -30,7 +31,7 @@ constexpr int kCheckpointFrames = 256;
 constexpr int kMainBusyMs = 50;
 constexpr int kCheckpointBusyMs = 2000;
 
-std::string quoted(std::string_view key) {
+std::string keyName(std::string_view key) {
     std::string s = "\"";
     s.append(key);
     s += '"';
@@ -129,6 +130,21 @@ std::optional<fs::path> moveAside(const fs::path& p) {
     return target;
 }
 
+// file:...?immutable=1, with the characters that mean something in a URI escaped.
+std::string immutableUri(const fs::path& p) {
+    std::string out = "file:";
+    for (unsigned char c : p.string()) {
+        if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "?immutable=1";
+}
+
 const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs("
                       "key TEXT PRIMARY KEY NOT NULL, "
                       "kind INTEGER NOT NULL, "
@@ -175,6 +191,7 @@ struct Prefs::Db {
     bool passiveWanted = false;
     std::uint64_t truncRequested = 0, truncDone = 0;
     bool lastTruncOk = false;
+    std::atomic<std::uint64_t> passiveDone{0};
 
     ~Db() {
         if (thread.joinable()) {
@@ -218,7 +235,11 @@ struct Prefs::Db {
                          sqlite3_errmsg(db));
             return false;
         }
-        return logFrames == copied || mode == SQLITE_CHECKPOINT_TRUNCATE;
+        if (logFrames < 0) { // the connection never saw the log
+            Log::warning(std::string("prefs: ") + what + " checkpoint found no write-ahead log");
+            return false;
+        }
+        return mode == SQLITE_CHECKPOINT_TRUNCATE || logFrames == copied;
     }
 
     void loop() {
@@ -238,7 +259,7 @@ struct Prefs::Db {
             if (stop) return;
             passiveWanted = false;
             lock.unlock();
-            runCheckpoint(ckConn, SQLITE_CHECKPOINT_PASSIVE, "background");
+            if (runCheckpoint(ckConn, SQLITE_CHECKPOINT_PASSIVE, "background")) ++passiveDone;
             lock.lock();
         }
     }
@@ -260,7 +281,11 @@ struct Prefs::Db {
                                  nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(ckConn, kCheckpointBusyMs);
-            rc = exec(ckConn, "PRAGMA wal_autocheckpoint=0") ? SQLITE_OK : SQLITE_ERROR;
+            // A checkpoint is a no-op on a connection that has not yet opened the log itself.
+            auto mode = queryText(ckConn, "PRAGMA journal_mode");
+            rc = mode && *mode == "wal" && exec(ckConn, "PRAGMA wal_autocheckpoint=0")
+                     ? SQLITE_OK
+                     : SQLITE_ERROR;
         }
         if (rc != SQLITE_OK) {
             Log::warning(std::string("prefs: no background checkpoints (") +
@@ -376,7 +401,9 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
     if (ec) return fallBack("cannot create the folder: " + ec.message());
 
     // Opens the file, checks it and loads the cache; on failure leaves nothing open.
-    auto attempt = [&]() -> Opened {
+    // immutable: read what the file holds without touching it or its companions (a folder we
+    // cannot write, where SQLite cannot create the shared-memory file it needs otherwise).
+    auto attempt = [&](bool immutable) -> Opened {
         prefs->cache_.clear();
         prefs->db_ = std::make_unique<Db>();
         Db& db = *prefs->db_;
@@ -388,52 +415,66 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
             prefs->cache_.clear();
             return out;
         };
-        int rc = sqlite3_open_v2(path.c_str(), &db.conn,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc = immutable
+                     ? sqlite3_open_v2(immutableUri(path).c_str(), &db.conn,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                       nullptr)
+                     : sqlite3_open_v2(path.c_str(), &db.conn,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                           SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
         if (rc != SQLITE_OK)
             return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
                         db.conn ? sqlite3_errmsg(db.conn) : "out of memory");
         sqlite3_extended_result_codes(db.conn, 1);
         sqlite3_busy_timeout(db.conn, kMainBusyMs);
-        db.readOnly = sqlite3_db_readonly(db.conn, "main") == 1;
+        db.readOnly = immutable || sqlite3_db_readonly(db.conn, "main") == 1;
 
-        auto mode = queryText(db.conn, "PRAGMA journal_mode=WAL", &rc);
-        if (!mode) return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
-                               sqlite3_errmsg(db.conn));
-        if (*mode != "wal" && !db.readOnly)
-            return fail(OpenStatus::Damaged, "the write-ahead log cannot be used");
-        if (!exec(db.conn, "PRAGMA synchronous=NORMAL") ||
-            !exec(db.conn, "PRAGMA wal_autocheckpoint=0") ||
-            !exec(db.conn, "PRAGMA secure_delete=ON"))
-            return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
-
+        // Checked before anything is written, so a file that is not ours goes aside untouched.
         auto check = queryText(db.conn, "PRAGMA quick_check", &rc);
-        if (!check) return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
-                                sqlite3_errmsg(db.conn));
-        if (*check != "ok") return fail(OpenStatus::Damaged, "integrity check: " + *check);
-
-        if (!db.readOnly && !exec(db.conn, kSchema)) {
-            rc = sqlite3_errcode(db.conn);
+        if (!check)
             return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
                         sqlite3_errmsg(db.conn));
-        }
+        if (*check != "ok") return fail(OpenStatus::Damaged, "integrity check: " + *check);
 
         // A table of another layout means the file is not ours (or an unknown version).
+        bool haveTable = false;
         {
             Stmt info = prepare(db.conn, "SELECT name FROM pragma_table_info('prefs')");
             if (!info) return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
             std::vector<std::string> cols;
             while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
                 cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
-            if (rc != SQLITE_DONE) return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
-            bool empty = cols.empty();
-            if (!(empty && db.readOnly) &&
-                cols != std::vector<std::string>{"key", "kind", "ivalue", "svalue"})
+            if (rc != SQLITE_DONE)
+                return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                            sqlite3_errmsg(db.conn));
+            haveTable = !cols.empty();
+            if (haveTable && cols != std::vector<std::string>{"key", "kind", "ivalue", "svalue"})
                 return fail(OpenStatus::Damaged, "unexpected table layout");
-            if (empty) { // read-only and never written: nothing to load
+        }
+
+        if (!immutable) {
+            auto mode = queryText(db.conn, "PRAGMA journal_mode=WAL", &rc);
+            if (!mode)
+                return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                            sqlite3_errmsg(db.conn));
+            if (*mode != "wal" && !db.readOnly)
+                return fail(OpenStatus::Damaged, "the write-ahead log cannot be used");
+            if (!exec(db.conn, "PRAGMA synchronous=NORMAL") ||
+                !exec(db.conn, "PRAGMA wal_autocheckpoint=0") ||
+                !exec(db.conn, "PRAGMA secure_delete=ON"))
+                return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
+        }
+
+        if (!haveTable) {
+            if (db.readOnly) { // never written and cannot be: nothing to load
                 out.status = OpenStatus::Ok;
                 return out;
+            }
+            if (!exec(db.conn, kSchema)) {
+                rc = sqlite3_errcode(db.conn);
+                return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
+                            sqlite3_errmsg(db.conn));
             }
         }
 
@@ -445,12 +486,12 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
                 const char* k = reinterpret_cast<const char*>(sqlite3_column_text(r, 0));
                 std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(r, 0)));
                 int kind = sqlite3_column_int(r, 1);
-                Entry e{Kind::Int};
+                Entry e(Kind::Int);
                 if (kind == static_cast<int>(Kind::Int) &&
                     sqlite3_column_type(r, 2) == SQLITE_INTEGER) {
                     sqlite3_int64 v = sqlite3_column_int64(r, 2);
                     if (v < INT_MIN || v > INT_MAX) {
-                        Log::warning("prefs: ignoring " + quoted(key) + ": out of range");
+                        Log::warning("prefs: ignoring " + keyName(key) + ": out of range");
                         continue;
                     }
                     e.ivalue = static_cast<int>(v);
@@ -459,7 +500,7 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(r, 3));
                     if (t) e.svalue.assign(t, static_cast<std::size_t>(sqlite3_column_bytes(r, 3)));
                 } else {
-                    Log::warning("prefs: ignoring " + quoted(key) + ": unknown kind of value");
+                    Log::warning("prefs: ignoring " + keyName(key) + ": unknown kind of value");
                     continue;
                 }
                 prefs->cache_.insert_or_assign(std::move(key), std::move(e));
@@ -487,13 +528,22 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
         return out;
     };
 
-    Opened r = attempt();
+    Opened r = attempt(false);
     if (r.status == OpenStatus::Damaged && anyExists(path)) {
+        // An intact file that cannot be written here (read-only folder) is kept as it is: the
+        // run goes on from its values, in memory.
+        if (attempt(true).status == OpenStatus::Ok) {
+            prefs->db_.reset();
+            prefs->mode_ = Mode::Fallback;
+            Log::error("prefs: " + path.string() + " can be read but not written (" + r.why +
+                       "); this run's changes are kept in memory only");
+            return prefs;
+        }
         if (auto aside = moveAside(path)) {
             Log::error("prefs: " + path.string() + " could not be used (" + r.why +
                        "); moved aside as " + aside->filename().string() +
                        " and starting with a fresh store");
-            r = attempt();
+            r = attempt(false);
         } else {
             return fallBack(r.why + "; moving it aside failed too");
         }
@@ -519,7 +569,7 @@ const Prefs::Entry* Prefs::find(std::string_view key, Kind wanted) const {
         // Once per key until it is written again: the scene reads some keys on every frame.
         if (!e.warned) {
             e.warned = true;
-            Log::warning("prefs: " + quoted(key) + " holds " +
+            Log::warning("prefs: " + keyName(key) + " holds " +
                          (e.kind == Kind::Int ? "an integer" : "a string") + ", read as " +
                          (wanted == Kind::Int ? "an integer" : "a string") +
                          "; using the default");
@@ -573,7 +623,7 @@ bool Prefs::acceptKey(std::string_view key, const char* what) const {
 void Prefs::cacheStep(const Batch::Step& s) {
     switch (s.op) {
     case Batch::Op::SetInt: {
-        Entry e{Kind::Int};
+        Entry e(Kind::Int);
         e.ivalue = s.ivalue;
         cache_.insert_or_assign(s.key, std::move(e));
         break;
@@ -583,7 +633,7 @@ void Prefs::cacheStep(const Batch::Step& s) {
         if (it != cache_.end() && it->second.kind == Kind::String) {
             it->second.svalue = s.svalue;
         } else {
-            Entry e{Kind::String};
+            Entry e(Kind::String);
             e.svalue = s.svalue;
             cache_.insert_or_assign(s.key, std::move(e));
         }
@@ -602,7 +652,7 @@ void Prefs::write(const Batch::Step& s) {
     cacheStep(s);
     if (mode_ == Mode::Memory) return;
     const std::string what = s.op == Batch::Op::DeleteAll ? std::string("clearing the store")
-                                                          : quoted(s.key);
+                                                          : keyName(s.key);
     if (mode_ == Mode::Fallback) {
         Log::error("prefs: " + what + " kept in memory only; there is no store file");
         return;
@@ -627,7 +677,7 @@ void Prefs::setInt(std::string_view key, int value) {
 void Prefs::setString(std::string_view key, std::string_view value) {
     if (!acceptKey(key, "write")) return;
     if (value.size() > kMaxValueBytes) {
-        Log::error("prefs: " + quoted(key) + " not written: the value has " +
+        Log::error("prefs: " + keyName(key) + " not written: the value has " +
                    std::to_string(value.size()) + " bytes");
         return;
     }
@@ -647,7 +697,7 @@ bool Prefs::apply(const Batch& batch) {
         if (s.op == Batch::Op::DeleteAll) continue;
         if (!acceptKey(s.key, "batch")) return false;
         if (s.op == Batch::Op::SetString && s.svalue.size() > kMaxValueBytes) {
-            Log::error("prefs: batch refused: " + quoted(s.key) + " has a value of " +
+            Log::error("prefs: batch refused: " + keyName(s.key) + " has a value of " +
                        std::to_string(s.svalue.size()) + " bytes");
             return false;
         }
@@ -686,6 +736,8 @@ bool Prefs::apply(const Batch& batch) {
     toCache();
     return true;
 }
+
+std::uint64_t Prefs::backgroundCheckpoints() const { return db_ ? db_->passiveDone.load() : 0; }
 
 bool Prefs::checkpoint() {
     if (!persistent()) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -91,7 +92,8 @@ public:
     void deleteAll();
 
     // All of the batch or none of it, on disk and in the cache alike. False (and an error in the
-    // log) when it could not be saved.
+    // log) when it could not be saved. A store running in memory only (no usable file) takes a
+    // batch into memory, as it takes single writes, and logs that it is not saved.
     bool apply(const Batch& batch);
 
     // The application went to the background: make every write so far safe against a power cut.
@@ -103,6 +105,8 @@ public:
     // Whether writes reach a file (false for openInMemory and for a store that fell back to
     // memory because no file could be used).
     bool persistent() const;
+    // Background checkpoints that copied the whole log so far (diagnostics, benchmarks).
+    std::uint64_t backgroundCheckpoints() const;
     // The database file, empty when there is none.
     const std::filesystem::path& file() const { return file_; }
 
@@ -117,6 +121,7 @@ public:
 
 private:
     struct Entry {
+        explicit Entry(Kind k) : kind(k) {}
         Kind kind;
         int ivalue = 0;
         std::string svalue;

@@ -12,86 +12,40 @@ BulmacaModel::Yollar::Yollar() {
     // Six letters list "26,30,23,16,19,22" twice on purpose: that layout is drawn twice as
     // often as the others.
     _4harfliYollar = {
-        "22,19,23,26",
-        "22,26,23,19",
-        "26,22,19,23",
-        "26,23,19,22",
-        "19,22,26,23",
-        "19,23,26,22",
-        "23,19,22,26",
-        "23,26,22,19",
+        "22,19,23,26", "22,26,23,19", "26,22,19,23", "26,23,19,22",
+        "19,22,26,23", "19,23,26,22", "23,19,22,26", "23,26,22,19",
     };
     _5harfliYollar = {
-        "26,23,19,22,29",
-        "22,19,23,26,29",
-        "22,29,26,19,23",
-        "23,26,19,22,29",
-        "29,26,23,19,22",
-        "19,23,26,22,29",
-        "29,22,19,26,23",
-        "26,29,22,19,23",
+        "26,23,19,22,29", "22,19,23,26,29", "22,29,26,19,23", "23,26,19,22,29",
+        "29,26,23,19,22", "19,23,26,22,29", "29,22,19,26,23", "26,29,22,19,23",
     };
     _6harfliYollar = {
-        "16,19,22,26,30,23",
-        "16,23,30,26,19,22",
-        "19,22,26,30,23,16",
-        "19,16,23,30,26,22",
-        "26,30,23,16,19,22",
-        "22,19,26,30,23,16",
-        "30,23,26,22,19,16",
-        "26,22,19,16,23,30",
-        "26,30,23,16,19,22",
-        "23,16,19,22,26,30",
-        "23,30,26,22,19,16",
+        "16,19,22,26,30,23", "16,23,30,26,19,22", "19,22,26,30,23,16", "19,16,23,30,26,22",
+        "26,30,23,16,19,22", "22,19,26,30,23,16", "30,23,26,22,19,16", "26,22,19,16,23,30",
+        "26,30,23,16,19,22", "23,16,19,22,26,30", "23,30,26,22,19,16",
     };
     _7harfliYollar = {
-        "26,23,30,33,29,22,19",
-        "22,26,19,23,30,33,29",
-        "29,33,26,22,19,23,30",
-        "23,19,26,30,33,29,22",
-        "33,26,30,23,19,22,29",
-        "26,33,29,22,19,23,30",
-        "26,19,23,30,33,29,22",
-        "22,19,23,30,33,29,26",
-        "30,33,29,22,19,23,26",
+        "26,23,30,33,29,22,19", "22,26,19,23,30,33,29", "29,33,26,22,19,23,30",
+        "23,19,26,30,33,29,22", "33,26,30,23,19,22,29", "26,33,29,22,19,23,30",
+        "26,19,23,30,33,29,22", "22,19,23,30,33,29,26", "30,33,29,22,19,23,26",
         "19,26,23,30,33,29,22",
     };
     _8harfliYollar = {
-        "15,19,16,23,30,26,29,22",
-        "26,30,23,16,19,15,22,29",
-        "15,22,29,26,30,23,16,19",
-        "16,19,23,30,26,29,22,15",
-        "22,15,19,16,23,30,26,29",
-        "15,19,22,29,26,30,23,16",
+        "15,19,16,23,30,26,29,22", "26,30,23,16,19,15,22,29", "15,22,29,26,30,23,16,19",
+        "16,19,23,30,26,29,22,15", "22,15,19,16,23,30,26,29", "15,19,22,29,26,30,23,16",
     };
     _9harfliYollar = {
-        "19,26,23,27,30,33,29,25,22",
-        "19,26,22,25,29,33,30,27,23",
-        "19,23,27,30,26,22,25,29,33",
-        "33,29,25,22,26,30,27,23,19",
-        "29,25,22,26,33,30,27,23,19",
-        "29,33,26,30,27,23,19,22,25",
-        "22,25,29,33,30,27,23,26,19",
-        "30,27,23,19,22,25,29,33,26",
-        "23,19,22,25,29,26,33,30,27",
-        "23,19,26,22,25,29,33,30,27",
-        "23,27,30,26,19,22,25,29,33",
-        "30,33,26,29,25,22,19,23,27",
-        "25,29,33,26,22,19,23,30,27",
-        "27,23,30,33,29,25,22,26,19",
-        "26,29,33,30,27,23,19,22,25",
-        "26,22,25,29,33,30,27,23,19",
-        "26,19,23,27,30,33,29,22,25",
-        "33,30,27,23,26,19,22,29,25",
-        "25,29,33,30,27,23,26,22,19",
-        "26,23,27,30,33,29,25,22,19",
-        "33,29,26,30,27,23,19,22,25",
+        "19,26,23,27,30,33,29,25,22", "19,26,22,25,29,33,30,27,23", "19,23,27,30,26,22,25,29,33",
+        "33,29,25,22,26,30,27,23,19", "29,25,22,26,33,30,27,23,19", "29,33,26,30,27,23,19,22,25",
+        "22,25,29,33,30,27,23,26,19", "30,27,23,19,22,25,29,33,26", "23,19,22,25,29,26,33,30,27",
+        "23,19,26,22,25,29,33,30,27", "23,27,30,26,19,22,25,29,33", "30,33,26,29,25,22,19,23,27",
+        "25,29,33,26,22,19,23,30,27", "27,23,30,33,29,25,22,26,19", "26,29,33,30,27,23,19,22,25",
+        "26,22,25,29,33,30,27,23,19", "26,19,23,27,30,33,29,22,25", "33,30,27,23,26,19,22,29,25",
+        "25,29,33,30,27,23,26,22,19", "26,23,27,30,33,29,25,22,19", "33,29,26,30,27,23,19,22,25",
     };
     _10harfliYollar = {
-        "19,16,12,15,22,29,33,30,23,26",
-        "16,23,30,33,29,22,15,12,19,26",
-        "19,23,16,12,15,22,29,33,30,26",
-        "26,23,30,33,29,22,15,12,16,19",
+        "19,16,12,15,22,29,33,30,23,26", "16,23,30,33,29,22,15,12,19,26",
+        "19,23,16,12,15,22,29,33,30,26", "26,23,30,33,29,22,15,12,16,19",
         "29,22,15,12,16,23,30,33,26,19",
     };
     _11harfliYollar = {
@@ -100,10 +54,8 @@ BulmacaModel::Yollar::Yollar() {
         "16,20,23,26,29,25,22,19,12,15,18",
     };
     _12harfliYollar = {
-        "51,15,22,29,33,26,19,12,53,16,23,30",
-        "53,16,23,30,33,26,19,12,51,15,22,29",
-        "19,15,51,12,53,16,23,30,33,29,22,26",
-        "19,23,16,53,12,51,15,22,29,33,30,26",
+        "51,15,22,29,33,26,19,12,53,16,23,30", "53,16,23,30,33,26,19,12,51,15,22,29",
+        "19,15,51,12,53,16,23,30,33,29,22,26", "19,23,16,53,12,51,15,22,29,33,30,26",
         "23,30,33,29,22,15,51,12,53,16,19,26",
     };
     _13harfliYollar = {
@@ -165,26 +117,46 @@ BulmacaModel::Yollar::Yollar() {
 
 const std::vector<std::string>* BulmacaModel::Yollar::yoluDonder(int harfSayisi) const {
     switch (harfSayisi) {
-    case 4: return &_4harfliYollar;
-    case 5: return &_5harfliYollar;
-    case 6: return &_6harfliYollar;
-    case 7: return &_7harfliYollar;
-    case 8: return &_8harfliYollar;
-    case 9: return &_9harfliYollar;
-    case 10: return &_10harfliYollar;
-    case 11: return &_11harfliYollar;
-    case 12: return &_12harfliYollar;
-    case 13: return &_13harfliYollar;
-    case 14: return &_14harfliYollar;
-    case 15: return &_15harfliYollar;
-    case 17: return &_17harfliYollar;
-    case 18: return &_18harfliYollar;
-    case 19: return &_19harfliYollar;
-    case 21: return &_21harfliYollar;
-    case 22: return &_22harfliYollar;
-    case 24: return &_24harfliYollar;
-    case 26: return &_26harfliYollar;
-    case 28: return &_28harfliYollar;
+    case 4:
+        return &_4harfliYollar;
+    case 5:
+        return &_5harfliYollar;
+    case 6:
+        return &_6harfliYollar;
+    case 7:
+        return &_7harfliYollar;
+    case 8:
+        return &_8harfliYollar;
+    case 9:
+        return &_9harfliYollar;
+    case 10:
+        return &_10harfliYollar;
+    case 11:
+        return &_11harfliYollar;
+    case 12:
+        return &_12harfliYollar;
+    case 13:
+        return &_13harfliYollar;
+    case 14:
+        return &_14harfliYollar;
+    case 15:
+        return &_15harfliYollar;
+    case 17:
+        return &_17harfliYollar;
+    case 18:
+        return &_18harfliYollar;
+    case 19:
+        return &_19harfliYollar;
+    case 21:
+        return &_21harfliYollar;
+    case 22:
+        return &_22harfliYollar;
+    case 24:
+        return &_24harfliYollar;
+    case 26:
+        return &_26harfliYollar;
+    case 28:
+        return &_28harfliYollar;
     // The gaps inside the board's range are worth a line: a puzzle of such a count was
     // written by mistake. Counts beyond the board are simply not puzzles.
     case 16:
@@ -194,7 +166,8 @@ const std::vector<std::string>* BulmacaModel::Yollar::yoluDonder(int harfSayisi)
     case 27:
         Log::error("(BulmacaModeldeyim)İstenmeyen harf sayisi:" + std::to_string(harfSayisi));
         return nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -207,7 +180,8 @@ BulmacaModel::BulmacaModel(int bulmacaNo, std::string bulmacaKonusu,
                            std::vector<std::string> bulmacaCevaplari)
     : bulmacaNo(bulmacaNo), bulmacaKonusu(std::move(bulmacaKonusu)),
       bulmacaCevaplari(std::move(bulmacaCevaplari)) {
-    for (const auto& cevap : this->bulmacaCevaplari) bulmacaninKelimeleri += utf::toUtf16(cevap);
+    for (const auto& cevap : this->bulmacaCevaplari)
+        bulmacaninKelimeleri += utf::toUtf16(cevap);
     // Counts beyond int cannot have paths; clamping keeps the lookup quiet for them.
     const std::size_t n = bulmacaninKelimeleri.size();
     const int sayi = n > 1000 ? 1000 : static_cast<int>(n);

@@ -9,12 +9,12 @@
 namespace petek {
 
 class BulmacaModel {
-public:
+  public:
     // The fixed layout paths. Every path is a chain of neighbouring board cells, written as
     // two-digit cell numbers joined by ","; the board cuts it into per-answer stretches by
     // position, which is why every number has exactly two digits.
     class Yollar {
-    public:
+      public:
         Yollar();
 
         // The table's own list for a letter count, or nullptr when that count has no paths.
@@ -22,7 +22,7 @@ public:
 
         std::vector<std::string> _4harfliYollar;
 
-    private:
+      private:
         std::vector<std::string> _5harfliYollar;
         std::vector<std::string> _6harfliYollar;
         std::vector<std::string> _7harfliYollar;
@@ -49,7 +49,8 @@ public:
 
     // Joins the answers into the board letters and draws a path of that many letters from
     // the shared generator. Without paths for the count the record stays without a path.
-    BulmacaModel(int bulmacaNo, std::string bulmacaKonusu, std::vector<std::string> bulmacaCevaplari);
+    BulmacaModel(int bulmacaNo, std::string bulmacaKonusu,
+                 std::vector<std::string> bulmacaCevaplari);
 
     std::size_t harfSayisi() const { return bulmacaninKelimeleri.size(); }
     // Letter i as UTF-8 text, empty past the end.

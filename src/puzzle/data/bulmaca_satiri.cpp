@@ -51,7 +51,8 @@ SatirSonucu satiriAyir(std::string_view satir, BulmacaSatiri& sonuc) {
 
 std::size_t harfSayisiBul(const std::vector<std::string>& cevaplar) {
     std::size_t n = 0;
-    for (const auto& cevap : cevaplar) n += utf::length16(cevap);
+    for (const auto& cevap : cevaplar)
+        n += utf::length16(cevap);
     return n;
 }
 

@@ -1,0 +1,48 @@
+// Loads all fifteen puzzle resources from the real assets and builds their records; the goal
+// is well under 5 ms for the whole set, since the normal mode rebuilds a chapter on every change.
+
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/resources/resources.h"
+#include "puzzle/data/bulmaca_ekleme.h"
+#include "puzzle/data/eng_bulmaca_ekle.h"
+#include "puzzle/data/tersine_bulmaca_ekle.h"
+
+namespace {
+
+using petek::BulmacaModel;
+
+std::size_t hepsiniOku(std::vector<BulmacaModel>& liste) {
+    liste.clear();
+    petek::BulmacaEkleme normal(liste);
+    for (int n : {4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24})
+        normal.yapilandir(n);
+    petek::TersineBulmacaEkle(liste)._karisikTersineEkle();
+    petek::EngBulmacaEkle dil(liste);
+    dil._engEkle();
+    dil._germanEkle();
+    return liste.size();
+}
+
+void BM_ReadAllPuzzleResources(benchmark::State& state) {
+    petek::Resources::setRoot(PETEK_SOURCE_DIR "/assets");
+    // Faulty or missing content logs; printing it would be timed along with the reading.
+    const int sessiz = petek::Log::addSink([](petek::LogLevel, std::string_view) {});
+    std::vector<BulmacaModel> liste;
+    std::size_t kayit = 0;
+    for (auto _ : state) {
+        kayit = hepsiniOku(liste);
+        benchmark::DoNotOptimize(liste.data());
+    }
+    petek::Log::removeSink(sessiz);
+    state.counters["records"] = static_cast<double>(kayit);
+}
+BENCHMARK(BM_ReadAllPuzzleResources)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#include "ads/installer_reklam.h"
+
+#include "petek/build_config.h"
+#include "platform/engine/log.h"
+
+namespace petek {
+
+void InstallerReklam::start() {
+    AdsPlatform::current().initialize([] {});
+    LoadInterstitialAd();
+}
+
+void InstallerReklam::onDestroy() { alive_.reset(); }
+
+void InstallerReklam::gecisReklamiGoster() { ShowAd(); }
+
+void InstallerReklam::LoadInterstitialAd() {
+    if (interstitialAd) {
+        interstitialAd->destroy();
+        interstitialAd.reset();
+    }
+    Log::info("Loading the interstitial ad.");
+    std::weak_ptr<int> alive = alive_;
+    AdsPlatform::current().loadInterstitial(
+        config::adUnit,
+        [this, alive](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+            if (alive.expired()) return;
+            if (!ad || error) {
+                Log::error("interstitial ad failed to load an ad with error : " +
+                           (error ? error->message : std::string()));
+                return;
+            }
+            Log::info("Interstitial ad loaded with response : " + ad->responseInfo());
+            interstitialAd = ad;
+            RegisterReloadHandler(ad);
+        });
+}
+
+void InstallerReklam::RegisterReloadHandler(const std::shared_ptr<InterstitialAd>& ad) {
+    std::weak_ptr<int> alive = alive_;
+    ad->onOpened = [] { Log::info("Interstitial ad full screen content opened."); };
+    ad->onClosed = [this, alive] {
+        Log::info("Interstitial Ad full screen content closed.");
+        if (!alive.expired()) LoadInterstitialAd();
+    };
+    ad->onFailedToOpen = [this, alive](const AdError& e) {
+        Log::error("Interstitial ad failed to open full screen content with error : " +
+                   e.message);
+        if (!alive.expired()) LoadInterstitialAd();
+    };
+}
+
+void InstallerReklam::ShowAd() {
+    if (interstitialAd && interstitialAd->canShowAd()) {
+        Log::info("Showing interstitial ad.");
+        interstitialAd->show();
+    } else {
+        Log::error("Interstitial ad is not ready yet.");
+    }
+}
+
+} // namespace petek

@@ -1,0 +1,279 @@
+#include "puzzle/input/olusan_kelime_list.h"
+
+#include "menu/kayit_anahtarlari.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/utf.h"
+#include "platform/store/prefs.h"
+#include "puzzle/input/bulmaca_item_model.h"
+#include "puzzle/input/event_kodu.h"
+#include "puzzle/scene/bulmaca.h"
+
+namespace petek {
+
+int OlusanKelimeList::kirilanTasSayisi = 0;
+
+void OlusanKelimeList::start() {
+    GameObject* gm = engine().find("GameManager");
+    if (!gm) return;
+    bulmaca = gm->getComponent<Bulmaca>();
+    sesKaynagi = gm->getComponent<AudioSource>();
+}
+
+EventKodu* OlusanKelimeList::hucre(const Ref<GameObject>& input) const {
+    GameObject* o = input.get();
+    return o ? o->getComponent<EventKodu>() : nullptr;
+}
+
+void OlusanKelimeList::kelimeAlaniniYaz(const std::string& text) {
+    if (auto* t = olusanKelime_T.get()) t->text = text;
+}
+
+std::string OlusanKelimeList::kelimeAlani() const {
+    auto* t = olusanKelime_T.get();
+    return t ? t->text : std::string();
+}
+
+void OlusanKelimeList::kelimeyiOlustur(const std::string& gelen_harf) {
+    olusanKelime_String += gelen_harf;
+    kelimeAlaniniYaz(olusanKelime_String);
+}
+
+void OlusanKelimeList::pozisyonlariBirlestir(int gelen_pozisyon) {
+    sectikleriminPozisyonlari += std::to_string(gelen_pozisyon) + ",";
+}
+
+void OlusanKelimeList::bulmacayiTemizle() {
+    for (auto& ref : secilenler) {
+        EventKodu* c = hucre(ref);
+        if (!c) continue;
+        if (!c->ipucuylaAcildi) {
+            c->beklemeBoya();
+        }
+        // A hint-opened cell keeps its green, but leaves the selection like every other cell:
+        // still marked, a drag could never enter it again and its word would be unsolvable.
+        c->gelindi = false;
+    }
+    kelimeAlaniniYaz("Oluşan Kelime");
+}
+
+void OlusanKelimeList::modaGore() {
+    auto& p = Prefs::current();
+    std::string mod = p.get(anahtar::Mod);
+    if (mod == "normal")
+        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNo);
+    else if (mod == "tersine")
+        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNoTersine);
+    else if (mod == "eng")
+        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNoEng);
+    else if (mod == "german")
+        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNoGerman);
+}
+
+bool OlusanKelimeList::eslesmeVarmi() {
+    if (!sectikleriminPozisyonlari.empty()) sectikleriminPozisyonlari.pop_back();
+    Bulmaca* b = bulmaca.get();
+    if (!b) return false;
+    for (auto& yer : b->kelimeYerlesimleri)
+        if (yer == sectikleriminPozisyonlari) return true;
+    return false;
+}
+
+void OlusanKelimeList::kelimeKarsilastir() {
+    modaGore();
+    Bulmaca* b = bulmaca.get();
+    const std::vector<std::string>* cevaplar = nullptr;
+    if (b && bulmacaninNumarasi >= 0 &&
+        bulmacaninNumarasi < static_cast<int>(b->bulmacalar.size()))
+        cevaplar = &b->bulmacalar[static_cast<std::size_t>(bulmacaninNumarasi)].bulmacaCevaplari;
+    std::size_t n = cevaplar ? cevaplar->size() : 0;
+    if (!cevaplar) {
+        // No puzzle behind the saved number: nothing can match, and the board says so.
+        n = 1;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (cevaplar && olusanKelime_String == (*cevaplar)[i] && eslesmeVarmi()) {
+            kelimeAlaniniYaz(olusanKelime_String);
+            dogruysa_yoket();
+            secilenleriTemizle();
+            dokunmaSayisi = 0;
+            break;
+        }
+        if (i + 1 == n) {
+            startSequence(secilenleriTemizleE());
+            for (auto& ref : secilenler)
+                if (auto* c = hucre(ref)) c->gelindi = false;
+            startSequence(yanlisAnim(secilenler));
+        }
+    }
+    sectikleriminPozisyonlari.clear();
+    olusanKelime_String.clear();
+    kelimeAlaniniYaz("");
+}
+
+void OlusanKelimeList::sesCal(const std::string& clip) {
+    if (auto* s = sesKaynagi.get()) s->playOneShot(clip);
+}
+
+void OlusanKelimeList::suankiKelimeleriKapat(bool durum) {
+    Bulmaca* b = bulmaca.get();
+    if (!b) return;
+    for (auto& ref : b->suankiKelimeninHarfleri)
+        if (GameObject* root = ref.get())
+            if (auto* ev = root->getComponentInChildren<EventKodu>()) ev->setEnabled(durum);
+}
+
+Sequence OlusanKelimeList::secilenleriTemizleE() {
+    co_await wait(0.5);
+    secilenler.clear();
+}
+
+namespace {
+GameObject* kokOf(GameObject* input) {
+    GameObject* bg = input ? input->parent() : nullptr;
+    return bg ? bg->parent() : nullptr;
+}
+} // namespace
+
+Sequence OlusanKelimeList::yanlisAnim(std::vector<Ref<GameObject>> hucreler) {
+    sesCal(yanlisCevapSes);
+    for (auto& ref : hucreler) {
+        suankiKelimeleriKapat(false);
+        EventKodu* c = hucre(ref);
+        if (!c) continue;
+        if (auto* z = c->zemin()) z->color = colors::red;
+        if (GameObject* kok = kokOf(ref.get()))
+            if (auto* a = kok->getComponent<Animator>()) a->enabled = true;
+    }
+    co_await wait(0.2);
+    for (auto& ref : hucreler) {
+        EventKodu* c = hucre(ref);
+        if (!c) continue;
+        if (GameObject* kok = kokOf(ref.get()))
+            if (auto* a = kok->getComponent<Animator>()) a->enabled = false;
+        if (GameObject* bg = ref->parent()) bg->transform.localPosition = {0, 0, 0};
+        if (c->ipucuylaAcildi) {
+            if (auto* z = c->zemin()) z->color = colors::green;
+            kelimeAlaniniYaz(kelimeAlani() + c->harf());
+        } else if (auto* z = c->zemin()) {
+            z->color = anaRenk;
+        }
+    }
+    co_await wait(0.3);
+    suankiKelimeleriKapat(true);
+}
+
+void OlusanKelimeList::dogruysa_yoket() {
+    sesCal(dogruCevapSes);
+    Bulmaca* b = bulmaca.get();
+    for (auto& ref : secilenler) {
+        GameObject* kok = kokOf(ref.get());
+        if (!kok) continue;
+        if (b) {
+            auto& list = b->suankiKelimeninHarfleri;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == kok) {
+                    list.erase(it);
+                    break;
+                }
+        }
+        engine().destroy(kok);
+        kirilanTasSayisi += 1;
+    }
+    if (GameObject* sablon = olusanTextItem.get())
+        if (GameObject* petekler = engine().find("petekler_P")) {
+            GameObject& yazi = engine().clone(*sablon, petekler);
+            yazi.setActive(true);
+            yazi.setAsFirstSibling();
+            yazi.transform.localPosition = {0, 140, 0};
+            if (auto* t = yazi.getComponentInChildren<Text>()) t->text = olusanKelime_String;
+        }
+    std::string mod = Prefs::current().get(anahtar::Mod);
+    if (mod == "normal" || mod == "eng") {
+        normalModOdul();
+    } else if (mod == "tersine" && b) {
+        int n = b->sonBulmacaninNum_ModaGore;
+        if (n % 26 == 0) {
+            if (!bolumunIlkOdulu) {
+                karmaModOdul();
+                bolumunIlkOdulu = true;
+            }
+        } else if (n % 15 == 0) {
+            if (!bolumunIlkOdulu) {
+                anlamOdul();
+                bolumunIlkOdulu = true;
+            }
+        }
+    }
+}
+
+GameObject* OlusanKelimeList::ucanNesne(const GameObject& sablon, float x0, float x1, float y0,
+                                        float y1) {
+    Bulmaca* b = bulmaca.get();
+    return b ? b->ucanNesneUret(sablon, x0, x1, y0, y1, "") : nullptr;
+}
+
+void OlusanKelimeList::normalModOdul() {
+    Bulmaca* b = bulmaca.get();
+    if (!b) return;
+    int d = 0, be = 0;
+    if (GameObject* kep = b->kepG.get()) {
+        GameObject* o = ucanNesne(*kep, -330, -200, -250, 412);
+        d = Random::range(1, 9);
+        if (o)
+            if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(d);
+    }
+    if (GameObject* beyin = b->beyinG.get()) {
+        GameObject* o = ucanNesne(*beyin, 200, 330, -250, 412);
+        be = Random::range(1, 9);
+        if (o)
+            if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(be);
+    }
+    b->kazanilanlariEkle(d, be);
+}
+
+void OlusanKelimeList::karmaModOdul() {
+    sesCal(kartOduluSes);
+    if (GameObject* kart = kart_G.get()) ucanNesne(*kart, -276, 276, 50, 450);
+    auto& p = Prefs::current();
+    p.set(anahtar::kartMiktarim, p.get(anahtar::kartMiktarim) + 1);
+    if (p.get(anahtar::ilkGosterim) == 0) {
+        if (GameObject* panel = ilkOdulPaneli.get()) panel->setActive(true);
+        p.set(anahtar::ilkGosterim, 1);
+        engine().setSpeed(0);
+    }
+}
+
+void OlusanKelimeList::anlamOdul() {
+    Bulmaca* b = bulmaca.get();
+    GameObject* o = nullptr;
+    if (b && b->anlamG.get()) o = ucanNesne(*b->anlamG.get(), -276, 276, 50, 450);
+    int a = Random::range(1, 7);
+    if (o)
+        if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(a);
+    auto& p = Prefs::current();
+    p.set(anahtar::anlamMiktarim, p.get(anahtar::anlamMiktarim) + a);
+}
+
+void OlusanKelimeList::ilkGostermePaneliniKapat() {
+    engine().setSpeed(1);
+    if (GameObject* panel = ilkOdulPaneli.get()) panel->setActive(false);
+}
+
+void YokEdici::onTriggerEnter2D(GameObject& other) {
+    if (other.tag == "silici") engine().destroy(&gameObject());
+}
+
+void OduluYoket::update() {
+    if (gameObject().transform.localPosition.y >= 500) engine().destroy(&gameObject());
+}
+
+void Yuksel::update() {
+    float dt = static_cast<float>(engine().time().deltaTime);
+    gecen_ += dt;
+    gameObject().transform.localPosition.y += hiz * dt;
+    float k = solmaSuresi > 0 ? gecen_ / solmaSuresi : 1;
+    gameObject().transform.alpha = k >= 1 ? 0 : 1 - k * k;
+}
+
+} // namespace petek

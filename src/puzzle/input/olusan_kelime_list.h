@@ -1,0 +1,94 @@
+// The word being dragged on the board and its check on release: letters and cells must match
+// an answer exactly. A found word leaves the board and pays the mode's reward.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+
+#include <string>
+#include <vector>
+
+namespace petek {
+
+class Bulmaca;
+class EventKodu;
+
+class OlusanKelimeList : public Behaviour {
+public:
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<OlusanKelimeList>();
+    }
+    void start() override;
+
+    // Fields in the order the game describes them; scene references are set by the scene.
+    Ref<GameObject> ilkDokunma;
+    int dokunmaSayisi = 0;
+    Ref<AudioSource> sesKaynagi;
+    std::string dogruCevapSes;
+    std::string yanlisCevapSes;
+    std::string kartOduluSes;
+    static int kirilanTasSayisi; // shared by the class for the whole run
+    Ref<Text> olusanKelime_T;
+    std::string olusanKelime_String;
+    std::vector<Ref<GameObject>> secilenler; // cell input objects
+    bool ilk_basma = false;
+    Ref<GameObject> olusanTextItem;
+    Ref<GameObject> kart_G;
+    Color anaRenk = Color::rgb255(253, 227, 123);
+    std::string sectikleriminPozisyonlari;
+    bool bolumunIlkOdulu = false;
+    Ref<GameObject> ilkOdulPaneli;
+
+    void kelimeyiOlustur(const std::string& gelen_harf);
+    void pozisyonlariBirlestir(int gelen_pozisyon);
+    void bulmacayiTemizle();
+    void secilenleriTemizle() { secilenler.clear(); }
+    void modaGore();
+    void kelimeKarsilastir();
+    void dogruysa_yoket();
+    void ilkGostermePaneliniKapat();
+
+    void kelimeAlaniniYaz(const std::string& text);
+    std::string kelimeAlani() const;
+    EventKodu* hucre(const Ref<GameObject>& input) const;
+    Bulmaca* bulmacaNesnesi() const { return bulmaca.get(); }
+
+private:
+    bool eslesmeVarmi();
+    void sesCal(const std::string& clip);
+    void suankiKelimeleriKapat(bool durum);
+    Sequence secilenleriTemizleE();
+    Sequence yanlisAnim(std::vector<Ref<GameObject>> hucreler);
+    void normalModOdul();
+    void karmaModOdul();
+    void anlamOdul();
+    GameObject* ucanNesne(const GameObject& sablon, float x0, float x1, float y0, float y1);
+
+    int bulmacaninNumarasi = 0;
+    Ref<Bulmaca> bulmaca;
+};
+
+// Removes a flying object when it runs into a trigger area tagged "silici".
+class YokEdici : public Cloneable<YokEdici, Behaviour> {
+public:
+    void onTriggerEnter2D(GameObject& other) override;
+};
+
+// Removes a flying object once it has risen to local height 500.
+class OduluYoket : public Cloneable<OduluYoket, Behaviour> {
+public:
+    void update() override;
+};
+
+// The upward motion of flying items, in game time, fading as it goes.
+class Yuksel : public Cloneable<Yuksel, Behaviour> {
+public:
+    float hiz = 160;         // canvas units a second
+    float solmaSuresi = 3.5f; // seconds until fully faded
+    void update() override;
+
+private:
+    float gecen_ = 0;
+};
+
+} // namespace petek

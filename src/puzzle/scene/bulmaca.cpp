@@ -1,0 +1,529 @@
+#include "puzzle/scene/bulmaca.h"
+
+#include "ads/installer_reklam.h"
+#include "menu/kayit_anahtarlari.h"
+#include "petek/build_config.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/utf.h"
+#include "platform/store/prefs.h"
+#include "puzzle/data/bulmaca_ekleme.h"
+#include "puzzle/data/eng_bulmaca_ekle.h"
+#include "puzzle/data/komsu_tablosu.h"
+#include "puzzle/data/tersine_bulmaca_ekle.h"
+#include "puzzle/input/bulmaca_item_model.h"
+#include "puzzle/input/event_kodu.h"
+#include "puzzle/input/olusan_kelime_list.h"
+#include "scenes/scenes.h"
+
+#include <sstream>
+
+namespace petek {
+
+namespace {
+Prefs& kayit() { return Prefs::current(); }
+
+// The saved puzzle-number key of a mode; null for modes without puzzles.
+const IntKey* numaraAnahtari(const std::string& mod) {
+    if (mod == "normal") return &anahtar::sonBulmacaNo;
+    if (mod == "tersine") return &anahtar::sonBulmacaNoTersine;
+    if (mod == "eng") return &anahtar::sonBulmacaNoEng;
+    if (mod == "german") return &anahtar::sonBulmacaNoGerman;
+    return nullptr;
+}
+} // namespace
+
+Bulmaca::Bulmaca()
+    : gecisYazisi{"4 Harfle Başlıyoruz",
+                  "Şimdi 1 Harf Daha Arttıralım!",
+                  "6 Harflilere Geldin. Bakalım Yapabilecek Misin?",
+                  "Seri Tahtadasın Durma",
+                  "Biraz Zihin Zorlayalım",
+                  "Artık Birden Fazla Kelime Bulacaksın.",
+                  "Şimdi Ne Yapacaksın Göster Bakalım.",
+                  "Evet Şimdi Daha Zor",
+                  "Tahta Dahada Büyüdü",
+                  "17 Harfliler Gerçekten Zor",
+                  "Çetin Tahtadasın Devam Et",
+                  "Son Tahta Başarılar"},
+      bolumDizisi{4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24} {}
+
+Bulmaca::~Bulmaca() = default;
+
+InstallerReklam* Bulmaca::reklam() const { return gameObject().getComponent<InstallerReklam>(); }
+
+void Bulmaca::ipucuYaz() {
+    if (auto* t = ipucuMiktarim_T.get()) t->text = std::to_string(ipucuMiktarim);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void Bulmaca::awake() {
+    olusanKelimeListNesnesi = gameObject().getComponent<OlusanKelimeList>();
+    itemlerim();
+    int iade = kayit().get(anahtar::BolumdeKullanilanIpucuMiktari);
+    if (iade != 0) kayit().set(anahtar::IpucuMiktarim, kayit().get(anahtar::IpucuMiktarim) + iade);
+    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    ipucuYaz();
+    if (GameObject* gecis = engine().find("gecisAnimasyon_Ic"))
+        if (auto* a = gecis->getComponent<Animator>()) a->enabled = true;
+    modaGoreAc();
+    ekranOranla();
+}
+
+int Bulmaca::gecerliNumara(int n) const {
+    int count = static_cast<int>(bulmacalar.size());
+    if (n >= 0 && n < count) return n;
+    // The saved number can outrun a catalogue that lost lines, or come from the online
+    // record; the last puzzle is the nearest one that exists.
+    Log::warning("Kayıtlı bulmaca numarası " + std::to_string(n) + " katalogda yok (" +
+                 std::to_string(count) + " bulmaca); son bulmaca açılıyor");
+    return n < 0 ? 0 : count - 1;
+}
+
+void Bulmaca::modaGoreAc() {
+    std::string mod = kayit().get(anahtar::Mod);
+    const IntKey* key = numaraAnahtari(mod);
+    if (mod == "normal") {
+        int n = kayit().get(anahtar::sonBulmacaNo);
+        bulmacaEkleme = std::make_unique<BulmacaEkleme>(bulmacalar);
+        startSequence(bulmacayiCagir());
+        if (bulmacalar.empty()) {
+            Log::error("Bölümün bulmaca listesi boş: tahta kurulamadı");
+            return;
+        }
+        bulmacaOlustur(gecerliNumara(n));
+        return;
+    }
+    if (mod == "tersine") {
+        tersineBulmacaEkle = std::make_unique<TersineBulmacaEkle>(bulmacalar);
+        tersineBulmacaEkle->_karisikTersineEkle();
+    } else if (mod == "eng") {
+        engBulmacaEkle = std::make_unique<EngBulmacaEkle>(bulmacalar);
+        engBulmacaEkle->_engEkle();
+    } else if (mod == "german") {
+        engBulmacaEkle = std::make_unique<EngBulmacaEkle>(bulmacalar);
+        engBulmacaEkle->_germanEkle();
+    } else if (mod == "cozOgren") {
+        Log::info("Çöz Bul");
+        return;
+    } else {
+        return;
+    }
+    if (bulmacalar.empty()) {
+        Log::error("Modun bulmaca listesi boş: tahta kurulamadı (" + mod + ")");
+        return;
+    }
+    bulmacaOlustur(gecerliNumara(kayit().get(*key)));
+}
+
+void Bulmaca::ekranOranla() {
+    Device& d = engine().device();
+    int w = d.screenWidth(), h = d.screenHeight();
+    int oran = w != 0 ? h / w : 0;
+    if (GameObject* a = altMenu.get())
+        a->transform.localPosition = oran == 2 ? Vec3{0, -700, 0} : Vec3{0, -645, 0};
+}
+
+void Bulmaca::ekraniAyarla() {
+    Device& d = engine().device();
+    double oran = d.screenHeight() != 0 ? static_cast<double>(d.screenWidth()) / d.screenHeight()
+                                        : 0;
+    std::ostringstream s;
+    s << "oran " << oran;
+    Log::info(s.str());
+    if (oran <= 0.5) {
+        Log::info("burdayım");
+        if (auto* o = olusanKelime.get()) o->transform.setAnchoredPosition({0, -130});
+        if (auto* o = bulmacaPANEL.get()) o->transform.setAnchoredPosition({0, -727});
+        if (auto* o = altMenu_P.get()) o->transform.setAnchoredPosition({0, -1417});
+    }
+}
+
+void Bulmaca::onApplicationPause(bool paused) {
+    Log::warning(std::string("Sistem Durumu: ") + (paused ? "True" : "False"));
+    engine().setSpeed(paused ? 0 : 1);
+}
+
+// ---------------------------------------------------------------- board construction
+
+void Bulmaca::bulmacaOlustur(int bulmaca_No) {
+    if (bulmaca_No != 0 && bulmaca_No % 11 == 0)
+        if (auto* r = reklam()) r->gecisReklamiGoster();
+    if (bulmaca_No < 0 || bulmaca_No >= static_cast<int>(bulmacalar.size())) {
+        Log::error("Tahta kurulamadı: bulmaca " + std::to_string(bulmaca_No) + " yok");
+        return;
+    }
+    const BulmacaModel& R = bulmacalar[static_cast<std::size_t>(bulmaca_No)];
+    kelimeSirasi(bulmaca_No);
+    bolumdeIpucuKullanildi = false;
+    bolumdeKullanilanIpucuMiktari = 0;
+    kayit().set(anahtar::BolumdeKullanilanIpucuMiktari, 0);
+    suankiKelimeninHarfleri.clear();
+    OlusanKelimeList::kirilanTasSayisi = 0;
+    std::vector<std::string> sayilar;
+    {
+        std::string parca;
+        std::istringstream in(R.harflerinPozisyonlari);
+        while (std::getline(in, parca, ',')) sayilar.push_back(parca);
+    }
+    if (auto* t = konu_T.get()) t->text = R.bulmacaKonusu;
+    GameObject* sablon = bulmacaItem.get();
+    for (std::size_t i = 0; i < R.harfSayisi() && sablon; ++i) {
+        GameObject& hucre = engine().clone(*sablon, bulmacaOyunPaneli.get());
+        hucre.setActive(true);
+        suankiKelimeninHarfleri.emplace_back(&hucre);
+        int p = i < sayilar.size() ? std::atoi(sayilar[i].c_str()) : -1;
+        pozisyonHarf(hucre, p, R.harf(i));
+    }
+    std::string mod = kayit().get(anahtar::Mod);
+    const IntKey* key = numaraAnahtari(mod);
+    if (!key) {
+        if (mod == "cozBul") Log::info("Çöz Bul");
+        return;
+    }
+    kayit().set(*key, bulmaca_No);
+    if (auto* t = bulmacaSayisi_T.get())
+        t->text = std::to_string(kayit().get(*key)) + "/" + std::to_string(bulmacalar.size());
+}
+
+void Bulmaca::kelimeSirasi(int sira) {
+    kelimeYerlesimleri.clear();
+    const BulmacaModel& R = bulmacalar[static_cast<std::size_t>(sira)];
+    std::size_t at = 0;
+    const std::string& yol = R.harflerinPozisyonlari;
+    for (auto& cevap : R.bulmacaCevaplari) {
+        std::size_t k = utf::length16(cevap);
+        if (k == 0) {
+            kelimeYerlesimleri.emplace_back();
+            continue;
+        }
+        std::size_t len = 3 * k - 1;
+        kelimeYerlesimleri.push_back(at < yol.size() ? yol.substr(at, len) : std::string());
+        at += len + 1;
+    }
+}
+
+void Bulmaca::pozisyonHarf(GameObject& hucre, int pozisyon, const std::string& harf) {
+    if (GameObject* panel = bulmacaOyunPaneli.get())
+        if (hucre.parent() != panel) hucre.setParent(panel);
+    if (auto* t = hucre.getComponentInChildren<Text>()) t->text = harf;
+    hucre.transform.localScale = {1, 1, 0};
+    if (auto* m = hucre.getComponentInChildren<BulmacaItemModel>()) {
+        m->numaram = pozisyon;
+        auto u = utf::toUtf16(harf);
+        m->uzerimdekiHarf = u.empty() ? u'\0' : u[0];
+    }
+    komsularimiEkle(pozisyon, hucre);
+    if (pozisyon >= 0 && pozisyon < static_cast<int>(harfPozisyonlari.size()))
+        if (GameObject* anchor = harfPozisyonlari[static_cast<std::size_t>(pozisyon)].get())
+            hucre.transform.localPosition = anchor->transform.localPosition;
+}
+
+void Bulmaca::komsularimiEkle(int benim_Numaram, GameObject& uretilenHarf) {
+    if (benim_Numaram < 0 || benim_Numaram > 54) return;
+    auto* m = uretilenHarf.getComponentInChildren<BulmacaItemModel>();
+    if (!m) return;
+    for (int n : komsuSatiri(benim_Numaram)) m->komsuNumaralar.push_back(n);
+}
+
+const BulmacaModel* Bulmaca::suankiBulmaca() const {
+    int n = sonBulmacaninNum_ModaGore;
+    if (n < 0 || n >= static_cast<int>(bulmacalar.size())) return nullptr;
+    return &bulmacalar[static_cast<std::size_t>(n)];
+}
+
+// ---------------------------------------------------------------- progression
+
+void Bulmaca::update() {
+    std::string mod = kayit().get(anahtar::Mod);
+    if (const IntKey* key = numaraAnahtari(mod)) {
+        sonBulmacaninNum_ModaGore = kayit().get(*key);
+        gecisReklaminModu = mod == "normal" ? 11 : mod == "german" ? 9 : 7;
+    } else if (mod == "cozOgren") {
+        Log::info("Çöz Bul Update");
+    }
+    // Modes without a board (and an empty catalogue) have no puzzle to finish.
+    if (const BulmacaModel* R = suankiBulmaca()) {
+        if (OlusanKelimeList::kirilanTasSayisi >= static_cast<int>(R->harfSayisi())) {
+            OlusanKelimeList::kirilanTasSayisi = 0;
+            startSequence(geriSayim(sonBulmacaninNum_ModaGore));
+        }
+    }
+    if (engine().backPressed()) {
+        kayit().set(anahtar::BolumdeKullanilanIpucuMiktari,
+                    bolumdeIpucuKullanildi ? bolumdeKullanilanIpucuMiktari : 0);
+        if (auto* r = reklam()) r->gecisReklamiGoster();
+        anaMenuyeDon();
+    }
+}
+
+Sequence Bulmaca::geriSayim(int n) {
+    if (n != 0 && gecisReklaminModu != 0 && n % gecisReklaminModu == 0)
+        if (auto* r = reklam()) r->gecisReklamiGoster();
+    co_await wait(1);
+    std::string mod = kayit().get(anahtar::Mod);
+    int son = static_cast<int>(bulmacalar.size()) - 1;
+    if (mod == "normal") {
+        int m = kayit().get(anahtar::sonBulmacaNo);
+        if (m != son) {
+            bulmacaOlustur(m + 1);
+        } else if (bolum != static_cast<int>(bolumDizisi.size())) {
+            Log::warning("Sona Geldim Normal Bulmaca->GeriSayım");
+            kayit().set(anahtar::NormalKalinanBolum, bolum);
+            startSequence(bulmacayiCagir());
+            bulmacaOlustur(0);
+            startSequence(gecisIpucuOdul(bolumGecisOdulu));
+        } else {
+            oyunSonuIslemleri("TEBRİKLER.\nBU MODUN SONUNA GELDİN.\nYeni Güncelleme Gelene Kadar "
+                              "Son Bölümden Başlatılacaksın.",
+                              "NORMAL");
+        }
+    } else if (mod == "tersine") {
+        if (n != son) {
+            if (n % 23 == 0) startSequence(gecisIpucuOdul(3));
+            bulmacaOlustur(n + 1);
+            if (auto* l = olusanKelimeListNesnesi.get()) l->bolumunIlkOdulu = false;
+        } else {
+            oyunSonuIslemleri("TEBRİKLER.\nKARMA MODUN SONUNA GELDİN.\nYeni Güncelleme Gelene "
+                              "Kadar Son Bölümden Başlatılacaksın.",
+                              "KARMA");
+        }
+    } else if (mod == "eng" || mod == "german") {
+        if (n != son)
+            bulmacaOlustur(n + 1);
+        else if (mod == "eng")
+            oyunSonuIslemleri(
+                "You will be started from the last section until the new update comes.", "ENG");
+        else
+            oyunSonuIslemleri("Sie werden vom letzten Abschnitt an gestartet, bis das neue "
+                              "Update kommt.",
+                              "GERMAN");
+    } else if (mod == "cozOgren") {
+        Log::info("Çöz Bul Sonrakini Aç");
+    }
+}
+
+Sequence Bulmaca::bulmacayiCagir() {
+    bulmacalar.clear();
+    kayit().set(anahtar::sonBulmacaNo, 0);
+    bolum = kayit().get(anahtar::NormalKalinanBolum);
+    int sayi = static_cast<int>(bolumDizisi.size());
+    if (bolum < 0 || bolum >= sayi) {
+        // A chapter index from a damaged save or the online record: stay inside the table.
+        Log::warning("Kayıtlı bölüm " + std::to_string(bolum) + " yok; en yakın bölüm açılıyor");
+        bolum = bolum < 0 ? 0 : sayi - 1;
+        kayit().set(anahtar::NormalKalinanBolum, bolum);
+    }
+    auto idx = static_cast<std::size_t>(bolum);
+    if (GameObject* panel = kelimeBitince_P.get()) {
+        if (auto* t = panel->getComponentInChildren<Text>()) t->text = gecisYazisi[idx];
+        panel->setActive(true);
+    }
+    if (auto* l = olusanKelimeListNesnesi.get())
+        if (auto* s = gameObject().getComponent<AudioSource>()) s->playOneShot(l->kartOduluSes);
+    if (bulmacaEkleme) bulmacaEkleme->yapilandir(bolumDizisi[idx]);
+    co_await wait(2);
+    if (GameObject* panel = kelimeBitince_P.get()) panel->setActive(false);
+    bolumGecisOdulu = static_cast<int>(static_cast<float>(bolum) * 1.2f + 2.0f);
+    bolum = bolum + 1;
+}
+
+void Bulmaca::oyunSonuIslemleri(const std::string& yazilacakIfade, const std::string& mod) {
+    Log::warning("Oyun Sonu " + mod);
+    if (GameObject* panel = kelimeBitince_P.get()) panel->setActive(true);
+    if (GameObject* b = oyunSonuAnamenu_B.get()) b->setActive(true);
+    if (GameObject* panel = kelimeBitince_P.get())
+        if (auto* t = panel->getComponentInChildren<Text>()) t->text = yazilacakIfade;
+}
+
+void Bulmaca::anaMenuyeDon() { engine().loadScene(sahne::menu); }
+
+void Bulmaca::googlePlay() { engine().device().openUrl(config::storeUrl); }
+
+Sequence Bulmaca::yoketUretilen(Ref<GameObject> x, double delayTime) {
+    co_await wait(delayTime);
+    if (GameObject* o = x.get()) engine().destroy(o);
+}
+
+// ---------------------------------------------------------------- hints
+
+bool Bulmaca::harfAc(GameObject& kok) {
+    auto* ev = kok.getComponentInChildren<EventKodu>();
+    if (!ev || ev->ipucuylaAcildi) return false;
+    if (auto* img = kok.getComponentInChildren<Image>()) img->color = colors::green;
+    if (auto* t = ev->harfYazisi()) t->color = colors::white;
+    ev->ipucuylaAcildi = true;
+    if (auto* l = olusanKelimeListNesnesi.get()) l->kelimeAlaniniYaz(l->kelimeAlani() + ev->harf());
+    return true;
+}
+
+void Bulmaca::ipucuKullan() {
+    // The market (or anything else) may have changed the stored count since the scene
+    // started; spending from a stale copy would write the grant away.
+    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    if (ipucuMiktarim <= 0) {
+        Log::info("ipucu bitti");
+        startSequence(ipucuBitinceOynat());
+        return;
+    }
+    for (auto& ref : suankiKelimeninHarfleri) {
+        GameObject* kok = ref.get();
+        if (!kok) continue;
+        auto* ev = kok->getComponentInChildren<EventKodu>();
+        if (!ev || ev->ipucuylaAcildi) continue;
+        bolumdeIpucuKullanildi = true;
+        bolumdeKullanilanIpucuMiktari += 1;
+        harfAc(*kok);
+        ipucuMiktarim -= 1;
+        kayit().set(anahtar::IpucuMiktarim, ipucuMiktarim);
+        if (auto* t = ipucuMiktarim_T.get())
+            t->text = ipucuMiktarim == 0 ? "x" : std::to_string(ipucuMiktarim);
+        return;
+    }
+}
+
+Sequence Bulmaca::ipucuBitinceOynat() {
+    if (GameObject* ikon = ipucu_I.get()) {
+        if (auto* a = ikon->getComponent<Animator>()) a->enabled = true;
+        if (auto* s = ikon->getComponent<AudioSource>()) s->play();
+    }
+    co_await wait(0.5);
+    if (GameObject* ikon = ipucu_I.get())
+        if (auto* a = ikon->getComponent<Animator>()) {
+            a->enabled = false;
+            ikon->transform.localScale = {1, 1, 1};
+            ikon->transform.rotation = 0;
+        }
+    if (GameObject* m = marketAc_P.get()) m->setActive(true);
+}
+
+void Bulmaca::marketKapat() {
+    if (GameObject* m = marketAc_P.get()) m->setActive(false);
+    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    ipucuYaz();
+}
+
+// ---------------------------------------------------------------- counters and offers
+
+void Bulmaca::itemlerim() {
+    diplomaMiktarim = kayit().get(anahtar::diplomaMiktarim);
+    beyinMiktarim = kayit().get(anahtar::beyinMiktarim);
+    anlamMiktarim = kayit().get(anahtar::anlamMiktarim);
+    ipucuYaz();
+    if (auto* t = diplomaMiktarim_T.get()) t->text = std::to_string(diplomaMiktarim);
+    if (auto* t = beyinMiktarim_T.get()) t->text = std::to_string(beyinMiktarim);
+}
+
+void Bulmaca::kazanilanlariEkle(int kazanilanDiploma, int kazanilanBeyin) {
+    kayit().set(anahtar::diplomaMiktarim, kayit().get(anahtar::diplomaMiktarim) + kazanilanDiploma);
+    kayit().set(anahtar::beyinMiktarim, kayit().get(anahtar::beyinMiktarim) + kazanilanBeyin);
+    itemlerim();
+}
+
+GameObject* Bulmaca::ucanNesneUret(const GameObject& sablon, float x0, float x1, float y0,
+                                   float y1, const std::string& miktarYazisi) {
+    GameObject* petekler = engine().find("petekler_P");
+    if (!petekler) return nullptr;
+    GameObject& o = engine().clone(sablon, petekler);
+    o.setActive(true);
+    float x = Random::range(x0, x1);
+    float y = Random::range(y0, y1);
+    o.transform.localPosition = {x, y, 0};
+    o.transform.localScale = {1, 1, 0};
+    if (!miktarYazisi.empty())
+        if (auto* t = o.getComponentInChildren<Text>()) t->text = miktarYazisi;
+    return &o;
+}
+
+Sequence Bulmaca::gecisIpucuOdul(int odul) {
+    co_await wait(2);
+    if (GameObject* s = ipucu_G.get()) ucanNesneUret(*s, -360, 180, -250, 412, std::to_string(odul));
+    kayit().set(anahtar::IpucuMiktarim, kayit().get(anahtar::IpucuMiktarim) + odul);
+    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    if (auto* t = ipucuMiktarim_T.get()) t->text = std::to_string(kayit().get(anahtar::IpucuMiktarim));
+}
+
+void Bulmaca::ipucuKazan_Reklam() {
+    for (auto& ref : suankiKelimeninHarfleri)
+        if (GameObject* kok = ref.get())
+            if (harfAc(*kok)) return;
+}
+
+void Bulmaca::odulKazan_Reklam() {
+    int k = Random::range(0, 2);
+    GameObject* sablon = nullptr;
+    auto& p = kayit();
+    if (k == 2) {
+        miktar = 1;
+        sablon = anlamG.get();
+        p.set(anahtar::anlamMiktarim, p.get(anahtar::anlamMiktarim) + 1);
+    } else if (k == 1) {
+        miktar = Random::range(1, 4);
+        sablon = beyinG.get();
+        p.set(anahtar::beyinMiktarim, p.get(anahtar::beyinMiktarim) + miktar);
+    } else {
+        miktar = Random::range(5, 9);
+        sablon = kepG.get();
+        p.set(anahtar::diplomaMiktarim, p.get(anahtar::diplomaMiktarim) + miktar);
+    }
+    uretilecek = sablon ? ucanNesneUret(*sablon, -360, 360, -250, 412, std::to_string(miktar))
+                        : nullptr;
+    if (uretilecek) startSequence(yoketUretilen(uretilecek, 3));
+}
+
+namespace {
+Button* ustButon(const Ref<Scrollbar>& bar) {
+    Scrollbar* s = bar.get();
+    GameObject* parent = s ? s->gameObject().parent() : nullptr;
+    return parent ? parent->getComponent<Button>() : nullptr;
+}
+} // namespace
+
+void Bulmaca::ipucuKazan_B() {
+    if (auto* b = ustButon(ipucuKazan_Scrool)) b->interactable = false;
+    if (auto* s = ipucuKazan_Scrool.get()) s->gameObject().setActive(true);
+    ipucuKazan = startSequence(ipucuKazanScroolDoldur());
+}
+
+void Bulmaca::odulKazan_B() {
+    if (auto* b = ustButon(odulKazan_Scrool)) b->interactable = false;
+    if (auto* s = odulKazan_Scrool.get()) s->gameObject().setActive(true);
+    odulKazan = startSequence(odulKazanScroolDoldur());
+}
+
+Sequence Bulmaca::ipucuKazanScroolDoldur() {
+    Scrollbar* bar = ipucuKazan_Scrool.get();
+    if (!bar) co_return;
+    if (bar->size >= 1) {
+        bar->gameObject().setActive(false);
+        if (auto* b = ustButon(ipucuKazan_Scrool)) b->interactable = true;
+        bar->setSize(0.25f);
+        ipucuKazan.stop();
+        co_return;
+    }
+    co_await wait(2);
+    if ((bar = ipucuKazan_Scrool.get())) {
+        bar->setSize(bar->size + 0.25f);
+        ipucuKazan = startSequence(ipucuKazanScroolDoldur());
+    }
+}
+
+Sequence Bulmaca::odulKazanScroolDoldur() {
+    Scrollbar* bar = odulKazan_Scrool.get();
+    if (!bar) co_return;
+    if (bar->size >= 1) {
+        bar->gameObject().setActive(false);
+        if (auto* b = ustButon(odulKazan_Scrool)) b->interactable = true;
+        bar->setSize(0.2f);
+        odulKazan.stop();
+        co_return;
+    }
+    co_await wait(2);
+    if ((bar = odulKazan_Scrool.get())) {
+        bar->setSize(bar->size + 0.2f);
+        odulKazan = startSequence(odulKazanScroolDoldur());
+    }
+}
+
+} // namespace petek

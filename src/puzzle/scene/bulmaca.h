@@ -1,0 +1,129 @@
+// The puzzle scene's controller: start-up and mode dispatch, building a board, noticing a
+// finished puzzle and moving on, hints, the counter strip and the rewarded offers.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+#include "puzzle/data/bulmaca_model.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace petek {
+
+class BulmacaEkleme;
+class TersineBulmacaEkle;
+class EngBulmacaEkle;
+class OlusanKelimeList;
+class InstallerReklam;
+
+class Bulmaca : public Behaviour {
+public:
+    Bulmaca();
+    ~Bulmaca() override;
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Bulmaca>(); }
+
+    void awake() override;
+    void update() override;
+    void onApplicationPause(bool paused) override;
+
+    // Scene fields, in the order the game describes them.
+    Ref<Text> konu_T;
+    Ref<Text> bulmacaSayisi_T;
+    Ref<Text> ipucuMiktarim_T;
+    Ref<Text> diplomaMiktarim_T;
+    Ref<Text> beyinMiktarim_T;
+    int diplomaMiktarim = 0;
+    int beyinMiktarim = 0;
+    int anlamMiktarim = 0;
+    Ref<GameObject> bulmacaItem;
+    Ref<GameObject> kelimeBitince_P;
+    Ref<GameObject> ipucu_I;
+    Ref<GameObject> bulmacaOyunPaneli;
+    std::vector<Ref<GameObject>> harfPozisyonlari;
+    std::vector<BulmacaModel> bulmacalar;
+    std::vector<Ref<GameObject>> suankiKelimeninHarfleri;
+    Ref<Scrollbar> odulKazan_Scrool;
+    Ref<Scrollbar> ipucuKazan_Scrool;
+    bool bolumdeIpucuKullanildi = false;
+    int bolumdeKullanilanIpucuMiktari = 0;
+    Ref<GameObject> kepG;
+    Ref<GameObject> beyinG;
+    Ref<GameObject> anlamG;
+    Ref<GameObject> ipucu_G;
+    Ref<GameObject> olusanKelime;
+    Ref<GameObject> bulmacaPANEL;
+    Ref<GameObject> altMenu_P;
+    std::vector<std::string> kelimeYerlesimleri;
+    Ref<GameObject> marketAc_P;
+    Ref<GameObject> oyunSonuAnamenu_B;
+    Ref<GameObject> altMenu;
+    int sonBulmacaninNum_ModaGore = 0;
+    int bolum = 0;
+
+    // Operations bound to the scene's buttons.
+    void ipucuKullan();
+    void marketKapat();
+    void anaMenuyeDon();
+    void googlePlay();
+    void oyunSonuIslemleri(const std::string& yazilacakIfade, const std::string& mod);
+    void ekranOranla();
+    void ekraniAyarla();
+    void itemlerim();
+    void kazanilanlariEkle(int kazanilanDiploma, int kazanilanBeyin);
+    void ipucuKazan_Reklam();
+    void ipucuKazan_B();
+    void odulKazan_Reklam();
+    void odulKazan_B();
+
+    int ipucuMiktari() const { return ipucuMiktarim; }
+    // Places a flying item cloned from a template under "petekler_P".
+    GameObject* ucanNesneUret(const GameObject& sablon, float x0, float x1, float y0, float y1,
+                              const std::string& miktarYazisi);
+    // The puzzle on the board, or null in modes without one.
+    const BulmacaModel* suankiBulmaca() const;
+
+private:
+    void modaGoreAc();
+    void bulmacaOlustur(int bulmaca_No);
+    void kelimeSirasi(int sira);
+    void pozisyonHarf(GameObject& uretilenBulmacaItem, int pozisyon, const std::string& harf);
+    void komsularimiEkle(int benim_Numaram, GameObject& uretilenHarf);
+    Sequence geriSayim(int n);
+    Sequence bulmacayiCagir();
+    Sequence gecisIpucuOdul(int odul);
+    Sequence ipucuBitinceOynat();
+    Sequence yoketUretilen(Ref<GameObject> x, double delayTime);
+    Sequence ipucuKazanScroolDoldur();
+    Sequence odulKazanScroolDoldur();
+    void ipucuYaz();
+    bool harfAc(GameObject& hucreKoku);
+    int gecerliNumara(int n) const;
+    InstallerReklam* reklam() const;
+
+    int ipucuMiktarim = 0;
+    std::unique_ptr<BulmacaEkleme> bulmacaEkleme;
+    std::unique_ptr<TersineBulmacaEkle> tersineBulmacaEkle;
+    std::unique_ptr<EngBulmacaEkle> engBulmacaEkle;
+    Ref<OlusanKelimeList> olusanKelimeListNesnesi;
+    int gecisReklaminModu = 0;
+    int bolumGecisOdulu = 0;
+    std::array<std::string, 12> gecisYazisi;
+    std::array<int, 12> bolumDizisi;
+    SequenceHandle ipucuKazan;
+    SequenceHandle odulKazan;
+    Ref<GameObject> uretilecek;
+    int miktar = 0;
+};
+
+// A behaviour without fields whose handlers do nothing: the German catalogue is read by
+// EngBulmacaEkle._germanEkle.
+class GermanBulmacaEkle : public Cloneable<GermanBulmacaEkle, Behaviour> {
+public:
+    void start() override {}
+    void update() override {}
+};
+
+} // namespace petek

@@ -1,0 +1,308 @@
+// Scene 1, the puzzle scene, as data: the honeycomb board, the counter strip, the topic
+// ribbon, the word field, the bottom bar with hint, offers and store, panels and templates.
+#include "ads/installer_reklam.h"
+#include "menu/cihaz_durumu.h"
+#include "puzzle/data/komsu_tablosu.h"
+#include "puzzle/input/bulmaca_item_model.h"
+#include "puzzle/input/event_kodu.h"
+#include "puzzle/input/olusan_kelime_list.h"
+#include "puzzle/scene/bulmaca.h"
+#include "scenes/kit.h"
+#include "scenes/scenes.h"
+
+#include <cmath>
+
+namespace petek {
+
+namespace {
+
+constexpr float R = 70;                   // cell radius, centre to corner
+constexpr float kolonAdimi = 1.5f * R;    // 105 across
+constexpr float satirAdimi = 1.7320508f * R; // 121.2 down
+constexpr float tahtaY = 40;              // the board's centre on the canvas
+
+Vec2 hucreKonumu(int n) {
+    auto yer = hucreYeri(n);
+    if (!yer) return {0, 0};
+    return {static_cast<float>((yer->sutun - 3) * kolonAdimi),
+            static_cast<float>((3 - yer->satir) * satirAdimi)};
+}
+
+// A round token with an amount, used for counters and flying rewards.
+GameObject& jeton(Engine& e, GameObject* parent, const std::string& name, Vec2 at, float size,
+                  Color renk, const std::string& simge) {
+    using namespace kit;
+    GameObject& o = object(e, parent, name, at, {size, size});
+    auto& img = image(o, renk, ImageShape::Circle);
+    img.outlineColor = Color{1, 1, 1, 0.9f};
+    img.outlineWidth = 3;
+    img.dropShadow = true;
+    img.raycastTarget = false;
+    GameObject& s = object(e, &o, name + "_simge", {0, size * 0.18f}, {size, size * 0.4f});
+    text(s, simge, size * 0.26f, palette::ink);
+    return o;
+}
+
+GameObject& ucanSablon(Engine& e, GameObject* parent, const std::string& name, Color renk,
+                       const std::string& simge, bool tetikleSilinir) {
+    using namespace kit;
+    GameObject& o = object(e, parent, name, {}, {84, 84});
+    GameObject& miktar = object(e, &o, name + "_miktar", {0, -8}, {84, 40});
+    (void)miktar;
+    // The amount is the item's first text: it is placed before the badge.
+    text(miktar, "", 34, palette::ink);
+    auto& img = image(o, renk, ImageShape::Circle);
+    img.outlineColor = colors::white;
+    img.outlineWidth = 4;
+    img.dropShadow = true;
+    img.raycastTarget = false;
+    GameObject& s = object(e, &o, name + "_simge", {0, 24}, {84, 26});
+    text(s, simge, 18, palette::ink);
+    o.addComponent<Yuksel>();
+    if (tetikleSilinir) {
+        o.addComponent<TriggerArea2D>();
+        o.addComponent<YokEdici>();
+    } else {
+        o.addComponent<OduluYoket>();
+    }
+    return o;
+}
+
+// The letter cell: root (shake) -> background hexagon -> input (handlers and letter).
+GameObject& hucreSablonu(Engine& e, GameObject* parent, Color anaRenk) {
+    using namespace kit;
+    Vec2 boyut = hexSize(R - 3);
+    GameObject& kok = object(e, parent, "harf", {}, boyut);
+    auto& titre = kok.addComponent<Animator>();
+    titre.enabled = false;
+    titre.addClip({"titre", 0.1, true,
+                   [](GameObject& o, double t) {
+                       if (GameObject* bg = o.child(0))
+                           bg->transform.localPosition.x =
+                               static_cast<float>(std::sin(t / 0.1 * 2 * 3.14159265) * 7);
+                   },
+                   {}});
+    GameObject& zemin = object(e, &kok, "zemin", {}, boyut);
+    auto& img = image(zemin, anaRenk, ImageShape::Hexagon);
+    img.outlineColor = palette::cellRim;
+    img.outlineWidth = 5;
+    img.dropShadow = true;
+    img.raycastTarget = false;
+    GameObject& giris = object(e, &zemin, "giris", {}, boyut);
+    giris.transform.hitShape = HitShape::Hexagon;
+    giris.addComponent<BulmacaItemModel>();
+    giris.addComponent<EventKodu>();
+    giris.addComponent<eventUP>();
+    auto& harf = text(giris, "", 0.8f * R, colors::black);
+    harf.wrap = false;
+    return kok;
+}
+
+GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, float x, Color renk,
+                     const std::string& simge, const std::string& etiket,
+                     std::function<void()> tik, const std::string& islem) {
+    using namespace kit;
+    GameObject& b = object(e, parent, name, {x, 14}, {104, 104});
+    auto& img = image(b, renk, ImageShape::Circle);
+    img.outlineColor = Color{1, 1, 1, 0.85f};
+    img.outlineWidth = 4;
+    img.dropShadow = true;
+    auto& btn = b.addComponent<Button>();
+    btn.onClick = std::move(tik);
+    btn.operation = islem;
+    GameObject& s = object(e, &b, name + "_simge", {0, 0}, {100, 60});
+    text(s, simge, 46, colors::white);
+    GameObject& l = object(e, &b, name + "_etiket", {0, -80}, {160, 30});
+    text(l, etiket, 22, colors::white);
+    return b;
+}
+
+} // namespace
+
+void buildPuzzleScene(Engine& e) {
+    using namespace kit;
+    kit::background(e, nullptr);
+
+    // Holders for templates: never shown, cloned at run time.
+    GameObject& sablonlar = object(e, nullptr, "sablonlar");
+    sablonlar.setActive(false);
+
+    GameObject& gm = e.createObject("GameManager");
+    auto& bulmaca = gm.addComponent<Bulmaca>();
+    auto& liste = gm.addComponent<OlusanKelimeList>();
+    gm.addComponent<CihazDurumu>().mobil = e.device().touchScreen();
+    gm.addComponent<InstallerReklam>();
+    gm.addComponent<AudioSource>();
+    liste.dogruCevapSes = "sounds/dogru";
+    liste.yanlisCevapSes = "sounds/yanlis";
+    liste.kartOduluSes = "sounds/kart";
+
+    // The board panel and its anchors; cells become children of bulmacaOyunPaneli.
+    GameObject& panel = object(e, nullptr, "bulmacaPANEL", {0, tahtaY}, {600, 760});
+    bulmaca.bulmacaPANEL = &panel;
+    GameObject& izler = object(e, &panel, "petekIzleri");
+    for (int n : tahtaHucreleri()) {
+        GameObject& iz = object(e, &izler, "iz" + std::to_string(n), hucreKonumu(n), hexSize(R - 3));
+        auto& img = image(iz, Color{1, 1, 1, 0.05f}, ImageShape::Hexagon);
+        img.outlineColor = Color{1, 1, 1, 0.22f};
+        img.outlineWidth = 2;
+        img.raycastTarget = false;
+    }
+    GameObject& oyun = object(e, &panel, "bulmacaOyunPaneli");
+    bulmaca.bulmacaOyunPaneli = &oyun;
+    GameObject& konumlar = object(e, &panel, "harfPozisyonlari");
+    for (int n = 0; n <= 54; ++n)
+        bulmaca.harfPozisyonlari.emplace_back(
+            &object(e, &konumlar, "harfPozisyonu" + std::to_string(n), hucreKonumu(n)));
+    bulmaca.bulmacaItem = &hucreSablonu(e, &sablonlar, liste.anaRenk);
+
+    // Flying items rise in their own layer over the board, with the remover above it.
+    GameObject& petekler = object(e, nullptr, "petekler_P", {0, tahtaY}, {720, 900});
+    GameObject& silici = object(e, &petekler, "silici", {0, 560}, {720, 40});
+    silici.tag = "silici";
+    silici.addComponent<TriggerArea2D>();
+
+    GameObject& kelimeSablonu = object(e, &sablonlar, "olusanTextItem", {}, {640, 70});
+    text(kelimeSablonu, "", 52, colors::white).shadow = true;
+    kelimeSablonu.getComponent<Text>()->letterSpacing = 6;
+    kelimeSablonu.addComponent<Yuksel>().hiz = 220;
+    kelimeSablonu.addComponent<OduluYoket>();
+    liste.olusanTextItem = &kelimeSablonu;
+    bulmaca.kepG = &ucanSablon(e, &sablonlar, "kepG", palette::diploma, "DİPLOMA", false);
+    bulmaca.beyinG = &ucanSablon(e, &sablonlar, "beyinG", palette::brain, "BEYİN", false);
+    bulmaca.anlamG = &ucanSablon(e, &sablonlar, "anlamG", palette::meaning, "ANLAM", true);
+    bulmaca.ipucu_G = &ucanSablon(e, &sablonlar, "ipucu_G", palette::hint, "İPUCU", true);
+    liste.kart_G = &ucanSablon(e, &sablonlar, "kart_G", palette::store, "KART", true);
+
+    // Counter strip.
+    GameObject& ust = object(e, nullptr, "sayaclar", {0, 590}, {700, 90});
+    image(ust, Color{0, 0, 0, 0.25f}, ImageShape::RoundedRect, 40).raycastTarget = false;
+    auto sayac = [&](const std::string& name, float x, Color renk, const std::string& simge) {
+        jeton(e, &ust, name + "_jeton", {x, 0}, 62, renk, simge);
+        GameObject& t = label(e, &ust, name, "0", {x + 70, 0}, {90, 50}, 34, colors::white);
+        t.getComponent<Text>()->align = TextAlign::Left;
+        return t.getComponent<Text>();
+    };
+    bulmaca.ipucuMiktarim_T = sayac("ipucuMiktarim_T", -320, palette::hint, "?");
+    bulmaca.diplomaMiktarim_T = sayac("diplomaMiktarim_T", -160, palette::diploma, "D");
+    bulmaca.beyinMiktarim_T = sayac("beyinMiktarim_T", 0, palette::brain, "B");
+    GameObject& sayi = label(e, &ust, "bulmacaSayisi_T", "", {250, 0}, {190, 50}, 32, colors::white);
+    bulmaca.bulmacaSayisi_T = sayi.getComponent<Text>();
+
+    // The topic: the clue, on a warm ribbon.
+    GameObject& serit = object(e, nullptr, "konuSeridi", {0, 480}, {660, 92});
+    auto& seritImg = image(serit, palette::ribbon, ImageShape::RoundedRect, 24);
+    seritImg.dropShadow = true;
+    seritImg.raycastTarget = false;
+    GameObject& konu = label(e, &serit, "konu_T", "", {0, 0}, {630, 84}, 36, palette::ink);
+    bulmaca.konu_T = konu.getComponent<Text>();
+
+    // The word being traced.
+    GameObject& kelime = object(e, nullptr, "olusanKelime", {0, -390}, {600, 80});
+    image(kelime, Color{1, 1, 1, 0.9f}, ImageShape::RoundedRect, 36).raycastTarget = false;
+    GameObject& kelimeYazi = label(e, &kelime, "olusanKelime_T", "", {0, 0}, {580, 70}, 44,
+                                   palette::ink);
+    kelimeYazi.getComponent<Text>()->letterSpacing = 8;
+    liste.olusanKelime_T = kelimeYazi.getComponent<Text>();
+    bulmaca.olusanKelime = &kelime;
+
+    // Bottom bar: placed by ekranOranla through altMenu's local height.
+    GameObject& altKok = object(e, nullptr, "altMenu_P", {0, 140});
+    bulmaca.altMenu_P = &altKok;
+    GameObject& alt = object(e, &altKok, "altMenu", {0, -645}, {720, 150});
+    bulmaca.altMenu = &alt;
+    Bulmaca* b = &bulmaca;
+    GameObject& ipucuB = altButon(e, &alt, "ipucuKullan_B", -255, palette::hint, "?", "İPUCU",
+                                  [b] { b->ipucuKullan(); }, "ipucuKullan");
+    GameObject& ikon = object(e, &ipucuB, "ipucu_I", {0, 0}, {104, 104});
+    auto& sallan = ikon.addComponent<Animator>();
+    sallan.enabled = false;
+    sallan.addClip({"sallan", 0.25, true,
+                    [](GameObject& o, double t) {
+                        float k = static_cast<float>(std::sin(t / 0.25 * 2 * 3.14159265));
+                        o.transform.rotation = 14 * k;
+                        o.transform.localScale = {1 + 0.08f * std::fabs(k), 1 + 0.08f * std::fabs(k), 1};
+                    },
+                    {}});
+    ikon.addComponent<AudioSource>().clip = "sounds/ipucu_bitti";
+    bulmaca.ipucu_I = &ikon;
+
+    auto cubuk = [&](GameObject& btn, const std::string& name, float fill, Color renk) {
+        GameObject& c = object(e, &btn, name, {0, -60}, {96, 12});
+        auto& s = c.addComponent<Scrollbar>();
+        s.size = fill;
+        s.fillColor = renk;
+        c.setActive(false);
+        return &s;
+    };
+    GameObject& harfB = altButon(e, &alt, "ipucuKazan_B", -85, palette::freeLetter, "A+",
+                                 "HARF", [b] { b->ipucuKazan_Reklam(); b->ipucuKazan_B(); },
+                                 "ipucuKazan_Reklam ipucuKazan_B");
+    bulmaca.ipucuKazan_Scrool = cubuk(harfB, "ipucuKazan_Scrool", 0.25f, colors::white);
+    GameObject& odulB = altButon(e, &alt, "odulKazan_B", 85, palette::itemOffer, "+",
+                                 "HEDİYE", [b] { b->odulKazan_Reklam(); b->odulKazan_B(); },
+                                 "odulKazan_Reklam odulKazan_B");
+    bulmaca.odulKazan_Scrool = cubuk(odulB, "odulKazan_Scrool", 0.2f, colors::white);
+    altButon(e, &alt, "googlePlay_B", 255, palette::store, "★", "MAĞAZA",
+             [b] { b->googlePlay(); }, "googlePlay");
+
+    // Message panel: chapter texts and the end of a mode.
+    GameObject& mesaj = object(e, nullptr, "kelimeBitince_P", {0, 60}, {620, 360});
+    auto& mesajImg = image(mesaj, Color{0.11f, 0.15f, 0.28f, 0.94f}, ImageShape::RoundedRect, 40);
+    mesajImg.outlineColor = palette::ribbon;
+    mesajImg.outlineWidth = 4;
+    mesajImg.dropShadow = true;
+    label(e, &mesaj, "kelimeBitince_T", "", {0, 40}, {570, 240}, 34, colors::white);
+    GameObject& anaMenu = button(e, &mesaj, "oyunSonuAnamenu_B", "ANA MENÜ", {0, -120},
+                                 {300, 80}, palette::store, [b] { b->anaMenuyeDon(); },
+                                 "anaMenuyeDon");
+    anaMenu.setActive(false);
+    mesaj.setActive(false);
+    bulmaca.kelimeBitince_P = &mesaj;
+    bulmaca.oyunSonuAnamenu_B = &anaMenu;
+
+    // The scene's market panel: the shop itself comes with the items.
+    GameObject& market = object(e, nullptr, "marketAc_P", {0, 0}, {720, 1280});
+    image(market, palette::dim);
+    GameObject& kart = object(e, &market, "marketKarti", {0, 40}, {600, 560});
+    image(kart, palette::panel, ImageShape::RoundedRect, 40).dropShadow = true;
+    label(e, &kart, "marketBaslik_T", "İPUCUN KALMADI", {0, 200}, {560, 70}, 40, palette::ink);
+    label(e, &kart, "marketMetin_T",
+          "Kelimeleri bularak diploma ve beyin topla;\nipucu üretiminde onları ipucuya çevir.",
+          {0, 40}, {540, 200}, 28, palette::ink, false);
+    button(e, &kart, "marketKapat_B", "TAMAM", {0, -190}, {260, 80}, palette::store,
+           [b] { b->marketKapat(); }, "marketKapat");
+    market.setActive(false);
+    bulmaca.marketAc_P = &market;
+
+    // The first card ever: freezes the game until closed.
+    GameObject& ilk = object(e, nullptr, "ilkOdulPaneli", {0, 0}, {720, 1280});
+    image(ilk, palette::dim);
+    GameObject& ilkKart = object(e, &ilk, "ilkOdulKarti", {0, 40}, {600, 520});
+    image(ilkKart, palette::panel, ImageShape::RoundedRect, 40).dropShadow = true;
+    label(e, &ilkKart, "ilkOdulBaslik_T", "İLK BİLGİ KARTIN!", {0, 170}, {560, 70}, 40,
+          palette::ink);
+    label(e, &ilkKart, "ilkOdulMetin_T",
+          "Karma modda bazı bulmacalar bilgi kartı kazandırır.\nKartlarını ana menüdeki Bilgi "
+          "Kartları bölümünde açabilirsin.",
+          {0, 10}, {540, 220}, 28, palette::ink, false);
+    OlusanKelimeList* l = &liste;
+    button(e, &ilkKart, "ilkGostermePaneliniKapat_B", "DEVAM", {0, -180}, {260, 80},
+           palette::store, [l] { l->ilkGostermePaneliniKapat(); }, "ilkGostermePaneliniKapat");
+    ilk.setActive(false);
+    liste.ilkOdulPaneli = &ilk;
+
+    // The opening transition: a curtain that fades away.
+    GameObject& gecis = object(e, nullptr, "gecisAnimasyon_Ic", {0, 0}, {720, 1280});
+    auto& perde = image(gecis, palette::backgroundTop);
+    perde.raycastTarget = false;
+    auto& anim = gecis.addComponent<Animator>();
+    anim.enabled = false;
+    anim.addClip({"acilis", 0.45, false,
+                  [](GameObject& o, double t) {
+                      o.transform.alpha = static_cast<float>(1 - std::min(1.0, t / 0.45));
+                  },
+                  [](GameObject& o) { o.setActive(false); }});
+}
+
+} // namespace petek

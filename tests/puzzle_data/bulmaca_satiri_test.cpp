@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/resources/resources.h"
+#include "puzzle/data/bulmaca_ekleme.h"
+#include "puzzle/data/bulmaca_satiri.h"
+#include "puzzle/data/eng_bulmaca_ekle.h"
+#include "puzzle/data/tersine_bulmaca_ekle.h"
+
+namespace fs = std::filesystem;
+
+namespace petek {
+namespace {
+
+// A throwaway assets folder; resources are written byte for byte.
+class Katalog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kok_ = fs::temp_directory_path() /
+               ("petek-data-" + std::to_string(std::random_device{}()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(kok_ / "assets" / "NormalMod");
+        Resources::setRoot(kok_ / "assets");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(kok_, ec);
+    }
+    void yaz(const std::string& kaynak, const std::string& bayt) {
+        std::ofstream(kok_ / "assets" / (kaynak + ".txt"), std::ios::binary) << bayt;
+    }
+    static std::vector<std::string> hatalar(const LogCapture& log) {
+        std::vector<std::string> out;
+        for (const auto& l : log.lines())
+            if (l.level != LogLevel::Info) out.push_back(l.text);
+        return out;
+    }
+    fs::path kok_;
+};
+
+struct Kayit {
+    std::string konu;
+    std::vector<std::string> cevaplar;
+};
+
+struct Durum {
+    const char* ad;
+    std::string bayt;
+    std::vector<Kayit> kayitlar;
+    std::vector<std::string> hatalar;
+};
+
+const std::string r = "NormalMod/7_harfli satır ";
+
+TEST_F(Katalog, LinesBecomeRecords) {
+    const Durum durumlar[] = {
+        {"lf",
+         "Ev Eşyası - ütü/masa\nMeyve - kiraz/ayva",
+         {{"Ev Eşyası", {"ütü", "masa"}}, {"Meyve", {"kiraz", "ayva"}}},
+         {}},
+        {"crlf",
+         "Ev Eşyası - ütü/masa\r\nMeyve - kiraz/ayva",
+         {{"Ev Eşyası", {"ütü", "masa"}}, {"Meyve", {"kiraz", "ayva"}}},
+         {}},
+        {"third field ignored", "Ev - ütü/masa - fazla - daha", {{"Ev", {"ütü", "masa"}}}, {}},
+        {"spaces inside answers kept", "Konu - ab cd/ef", {{"Konu", {"ab cd", "ef"}}}, {}},
+        {"white space around fields", "\t Konu \t-\t ütü/masa \t", {{"Konu", {"ütü", "masa"}}}, {}},
+        {"topic with comma and question mark",
+         "Ne, nerede? - ütü/masa",
+         {{"Ne, nerede?", {"ütü", "masa"}}},
+         {}},
+        {"bom dropped",
+         "\xEF\xBB\xBF"
+         "Ev - ütü/masa",
+         {{"Ev", {"ütü", "masa"}}},
+         {}},
+        {"empty topic still plays", " - ütü/masa", {{"", {"ütü", "masa"}}}, {}},
+        {"line without dash skipped",
+         "Ev - ütü/masa\nbozuk satır\nEv2 - masa/ütü",
+         {{"Ev", {"ütü", "masa"}}, {"Ev2", {"masa", "ütü"}}},
+         {r + "2: \"-\" yok, satır atlandı"}},
+        {"trailing line feed",
+         "Ev - ütü/masa\n",
+         {{"Ev", {"ütü", "masa"}}},
+         {r + "2: \"-\" yok, satır atlandı"}},
+        {"empty answers skipped",
+         "A - \nB - ütü//masa\nC - ütü/masa/\nD - /ütümasa\nE - ütü/masa",
+         {{"E", {"ütü", "masa"}}},
+         {r + "1: boş cevap, satır atlandı", r + "2: boş cevap, satır atlandı",
+          r + "3: boş cevap, satır atlandı", r + "4: boş cevap, satır atlandı"}},
+        {"gap count skipped after the table's line",
+         "Uzun - abcdefgh/ijklmnop\nEv - ütü/masa",
+         {{"Ev", {"ütü", "masa"}}},
+         {"(BulmacaModeldeyim)İstenmeyen harf sayisi:16",
+          r + "1: 16 harf için yol yok, satır atlandı"}},
+        {"count below the board skipped quietly by the table",
+         "Kısa - abc",
+         {},
+         {r + "1: 3 harf için yol yok, satır atlandı"}},
+        {"count above the board",
+         "Çok - " + std::string(40, 'a'),
+         {},
+         {r + "1: 40 harf için yol yok, satır atlandı"}},
+        {"invalid utf-8 still reads",
+         "Ev - \xFF\xFEtü/masa",
+         {{"Ev", {"\xFF\xFEtü", "masa"}}},
+         {r + "1: geçersiz UTF-8 baytları var"}},
+        {"empty resource", "", {}, {r + "1: \"-\" yok, satır atlandı"}},
+    };
+    for (const auto& d : durumlar) {
+        SCOPED_TRACE(d.ad);
+        yaz("NormalMod/7_harfli", d.bayt);
+        std::vector<BulmacaModel> liste;
+        LogCapture log;
+        BulmacaEkleme(liste).yapilandir(7);
+        EXPECT_EQ(hatalar(log), d.hatalar);
+        ASSERT_EQ(liste.size(), d.kayitlar.size());
+        for (std::size_t i = 0; i < liste.size(); ++i) {
+            EXPECT_EQ(liste[i].bulmacaNo, 0);
+            EXPECT_EQ(liste[i].bulmacaKonusu, d.kayitlar[i].konu);
+            EXPECT_EQ(liste[i].bulmacaCevaplari, d.kayitlar[i].cevaplar);
+            EXPECT_TRUE(liste[i].gecerli());
+            EXPECT_EQ(liste[i].harflerinPozisyonlari.size(), 3 * liste[i].harfSayisi() - 1);
+        }
+    }
+}
+
+TEST_F(Katalog, ChapterResourceAndMembers) {
+    yaz("NormalMod/12_harfli", "Okul - öğretmen/sıra\nOkul - kitap/defter/ay");
+    yaz("NormalMod/7_harfli", "Yanlış - ütü/masa");
+    std::vector<BulmacaModel> liste;
+    BulmacaEkleme ekleme(liste);
+    ekleme.yapilandir(12);
+    EXPECT_EQ(ekleme.harfSayisi, "12_harfli");
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(liste[0].bulmacaCevaplari, (std::vector<std::string>{"öğretmen", "sıra"}));
+    EXPECT_EQ(liste[0].harfSayisi(), 12u);
+    // The working members hold the last line read.
+    EXPECT_EQ(ekleme.txt.size(), 2u);
+    EXPECT_EQ(ekleme.konu, "Okul");
+    EXPECT_EQ(ekleme.bulmacaSoru, "kitap/defter/ay");
+    EXPECT_EQ(ekleme.bulmacaSoruCoklu, (std::vector<std::string>{"kitap", "defter", "ay"}));
+    EXPECT_EQ(ekleme.bulmaca.size(), 2u);
+    // Reading again does not empty the list first.
+    ekleme.yapilandir(12);
+    EXPECT_EQ(liste.size(), 4u);
+}
+
+TEST_F(Katalog, MissingResourceLeavesTheListAlone) {
+    std::vector<BulmacaModel> liste;
+    liste.emplace_back(0, "Önceki", std::vector<std::string>{"elma"});
+    struct Durum {
+        std::string kaynak;
+        std::function<void()> oku;
+    };
+    BulmacaEkleme normal(liste);
+    EngBulmacaEkle dil(liste);
+    TersineBulmacaEkle tersine(liste);
+    const Durum durumlar[] = {{"NormalMod/4_harfli", [&] { normal.yapilandir(4); }},
+                              {"eng", [&] { dil._engEkle(); }},
+                              {"almanca", [&] { dil._germanEkle(); }},
+                              {"tersine", [&] { tersine._karisikTersineEkle(); }}};
+    for (const auto& d : durumlar) {
+        LogCapture log;
+        d.oku();
+        EXPECT_EQ(hatalar(log),
+                  std::vector<std::string>{"Bulmaca kaynağı bulunamadı: " + d.kaynak});
+        ASSERT_EQ(liste.size(), 1u);
+        EXPECT_EQ(liste[0].bulmacaKonusu, "Önceki");
+    }
+}
+
+TEST_F(Katalog, EachModeReadsItsOwnResource) {
+    yaz("eng", "English - apple/pear");
+    yaz("almanca", "Deutsch - apfel/birne\nZwei - gehen/laufen");
+    yaz("tersine", "Tersine - masal/uçak");
+    struct Durum {
+        std::function<void(std::vector<BulmacaModel>&)> oku;
+        std::vector<std::string> konular;
+    };
+    const Durum durumlar[] = {
+        {[](auto& l) { EngBulmacaEkle(l)._engEkle(); }, {"English"}},
+        {[](auto& l) { EngBulmacaEkle(l)._germanEkle(); }, {"Deutsch", "Zwei"}},
+        {[](auto& l) { TersineBulmacaEkle(l)._karisikTersineEkle(); }, {"Tersine"}},
+    };
+    for (const auto& d : durumlar) {
+        std::vector<BulmacaModel> liste;
+        d.oku(liste);
+        ASSERT_EQ(liste.size(), d.konular.size());
+        for (std::size_t i = 0; i < liste.size(); ++i)
+            EXPECT_EQ(liste[i].bulmacaKonusu, d.konular[i]);
+    }
+    std::vector<BulmacaModel> liste;
+    EngBulmacaEkle(liste)._germanEkle();
+    EXPECT_EQ(liste[0].bulmacaninKelimeleri, u"apfelbirne");
+}
+
+TEST_F(Katalog, ReverseModeLogsBeforeReading) {
+    yaz("tersine", "bozuk\nTersine - masal/uçak");
+    std::vector<BulmacaModel> liste;
+    LogCapture log;
+    TersineBulmacaEkle(liste)._karisikTersineEkle();
+    const auto satirlar = log.lines();
+    ASSERT_EQ(satirlar.size(), 2u);
+    EXPECT_EQ(satirlar[0].level, LogLevel::Info);
+    EXPECT_EQ(satirlar[0].text, "Tersinedeyim");
+    EXPECT_EQ(satirlar[1].text, "tersine satır 1: \"-\" yok, satır atlandı");
+    EXPECT_EQ(liste.size(), 1u);
+    EXPECT_EQ(log.count("Tersinedeyim"), 1);
+}
+
+TEST_F(Katalog, LocateStaysInsideTheRoot) {
+    std::ofstream(kok_ / "disarida.txt") << "Ev - ütü/masa";
+    yaz("icerde", "Ev - ütü/masa");
+    EXPECT_TRUE(Resources::locate("icerde").has_value());
+    for (const std::string& yol :
+         {std::string("../disarida"), std::string("../disarida.txt"),
+          std::string("NormalMod/../../disarida"), (kok_ / "disarida.txt").string(),
+          std::string("/etc/passwd"), std::string("")})
+        EXPECT_FALSE(Resources::locate(yol).has_value()) << yol;
+}
+
+TEST(BulmacaSatiri, SplitsLikeTheFormatSays) {
+    EXPECT_EQ(satirlaraBol("a\nb\n"), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(satirlaraBol("a\r\nb"), (std::vector<std::string>{"a\r", "b"}));
+    EXPECT_EQ(satirlaraBol("\xEF\xBB\xBF"
+                           "a"),
+              (std::vector<std::string>{"a"}));
+    EXPECT_EQ(parcala("a//b/", '/'), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(harfSayisiBul({"ütü", "masa", "ab cd"}), 12u);
+    EXPECT_TRUE(gecerliUtf8("çığ"));
+    EXPECT_FALSE(gecerliUtf8("\xC3"));
+    EXPECT_FALSE(gecerliUtf8("\xED\xA0\x80")); // an encoded surrogate
+}
+
+} // namespace
+} // namespace petek

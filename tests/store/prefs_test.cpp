@@ -1,0 +1,514 @@
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "menu/kayit_anahtarlari.h"
+#include "platform/engine/log.h"
+#include "platform/store/prefs.h"
+#include "store_test_util.h"
+
+namespace petek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+int linesWith(const LogCapture& log, LogLevel level, std::string_view part) {
+    int n = 0;
+    for (auto& l : log.lines())
+        if (l.level == level && l.text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+bool anyLineWith(const LogCapture& log, std::string_view part) {
+    for (auto& l : log.lines())
+        if (l.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// ---- Defaults and round trips ----------------------------------------------------------------
+
+TEST(Prefs, FreshStoreReadsDefaultsForEveryKey) {
+    TempDir dir;
+    std::unique_ptr<Prefs> stores[] = {Prefs::open(dir.path()), Prefs::openInMemory()};
+    for (auto& p : stores) {
+        EXPECT_TRUE(p->keys().empty());
+        for (const KeyInfo& k : anahtar::tumAnahtarlar) {
+            SCOPED_TRACE(k.name);
+            EXPECT_FALSE(p->hasKey(k.name));
+            EXPECT_EQ(p->getInt(k.name), 0);
+            EXPECT_EQ(p->getString(k.name), "");
+        }
+        EXPECT_EQ(p->get(anahtar::IpucuMiktarim), 0);
+        EXPECT_EQ(p->get(anahtar::Mod), "");
+    }
+    EXPECT_TRUE(stores[0]->persistent());
+    EXPECT_FALSE(stores[1]->persistent());
+    EXPECT_TRUE(fs::exists(dir / Prefs::kFileName));
+}
+
+TEST(Prefs, KeyTableNamesEachKeyOnceWithTheOneSecret) {
+    std::set<std::string> names;
+    int secrets = 0;
+    for (const KeyInfo& k : anahtar::tumAnahtarlar) {
+        EXPECT_TRUE(names.insert(k.name).second) << "listed twice: " << k.name;
+        if (k.kind == KeyKind::Secret) {
+            ++secrets;
+            EXPECT_STREQ(k.name, "kullaniciSifre");
+        }
+    }
+    EXPECT_EQ(secrets, 1);
+    EXPECT_EQ(keyInfo(anahtar::Mod).kind, KeyKind::String);
+    EXPECT_EQ(keyInfo(anahtar::acikKartlarim).kind, KeyKind::String);
+    EXPECT_EQ(keyInfo(anahtar::sesDurum).kind, KeyKind::Int);
+}
+
+TEST(Prefs, EveryKeyRoundTripsWithItsKindAcrossReopen) {
+    TempDir dir;
+    {
+        auto p = Prefs::open(dir.path());
+        int n = 1;
+        for (const KeyInfo& k : anahtar::tumAnahtarlar) {
+            if (k.kind == KeyKind::Int) p->setInt(k.name, n * 7 - 40);
+            if (k.kind == KeyKind::String) p->setString(k.name, std::string(k.name) + "-deger");
+            ++n;
+        }
+    }
+    auto p = Prefs::open(dir.path());
+    int n = 1;
+    for (const KeyInfo& k : anahtar::tumAnahtarlar) {
+        SCOPED_TRACE(k.name);
+        if (k.kind == KeyKind::Int) {
+            EXPECT_EQ(p->kindOf(k.name), Prefs::Kind::Int);
+            EXPECT_EQ(p->getInt(k.name), n * 7 - 40);
+        }
+        if (k.kind == KeyKind::String) {
+            EXPECT_EQ(p->kindOf(k.name), Prefs::Kind::String);
+            EXPECT_EQ(p->getString(k.name), std::string(k.name) + "-deger");
+        }
+        if (k.kind == KeyKind::Secret) {
+            EXPECT_FALSE(p->hasKey(k.name));
+        }
+        ++n;
+    }
+}
+
+struct RoundTripCase {
+    const char* label;
+    std::variant<int, std::string> value;
+};
+
+TEST(Prefs, ValuesSurviveClosingAndReopening) {
+    const std::vector<RoundTripCase> cases = {
+        {"zero", 0},
+        {"int-min", INT_MIN},
+        {"int-max", INT_MAX},
+        {"negative", -1},
+        {"empty-string", std::string()},
+        {"turkish", std::string("Türkçe İıĞğŞşÇçÖöÜü")},
+        {"embedded-nul", std::string("a\0b\0", 4)},
+        {"card-list", std::string("0,5,17,")},
+        {"large", std::string(200 * 1024, 'x') + "son"},
+        {"not-utf8", std::string("\xff\xfe\x80", 3)},
+    };
+    TempDir dir;
+    {
+        auto p = Prefs::open(dir.path());
+        for (auto& c : cases) {
+            if (auto* i = std::get_if<int>(&c.value)) p->setInt(c.label, *i);
+            else p->setString(c.label, std::get<std::string>(c.value));
+        }
+    }
+    auto p = Prefs::open(dir.path());
+    EXPECT_EQ(p->keys().size(), cases.size());
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(p->hasKey(c.label));
+        if (auto* i = std::get_if<int>(&c.value)) {
+            EXPECT_EQ(p->getInt(c.label), *i);
+        } else {
+            EXPECT_EQ(p->getString(c.label), std::get<std::string>(c.value));
+            EXPECT_EQ(p->stringRef(c.label), std::get<std::string>(c.value));
+        }
+    }
+}
+
+TEST(Prefs, WriteIsVisibleToTheNextReadAndDeletesLand) {
+    TempDir dir;
+    {
+        auto p = Prefs::open(dir.path());
+        p->set(anahtar::IpucuMiktarim, 5);
+        EXPECT_EQ(p->get(anahtar::IpucuMiktarim), 5);
+        p->set(anahtar::IpucuMiktarim, p->get(anahtar::IpucuMiktarim) - 1);
+        EXPECT_EQ(p->get(anahtar::IpucuMiktarim), 4);
+        p->set(anahtar::Mod, "normal");
+        p->set(anahtar::dil, "tr");
+        p->deleteKey(anahtar::dil.name);
+        EXPECT_FALSE(p->hasKey("dil"));
+        p->deleteKey("hic-yazilmadi"); // absent: nothing happens
+    }
+    auto p = Prefs::open(dir.path());
+    EXPECT_EQ(p->keys(), (std::vector<std::string>{"IpucuMiktarim", "Mod"}));
+    EXPECT_EQ(p->get(anahtar::IpucuMiktarim), 4);
+    p->deleteAll();
+    EXPECT_TRUE(p->keys().empty());
+    p.reset();
+    EXPECT_TRUE(Prefs::open(dir.path())->keys().empty());
+}
+
+// ---- Kinds -----------------------------------------------------------------------------------
+
+TEST(Prefs, ReadingTheOtherKindGivesTheDefaultAndAWarningNamingTheKey) {
+    struct Case {
+        const char* key;
+        bool writeInt;
+    };
+    for (Case c : {Case{"sayiAnahtari", true}, Case{"yaziAnahtari", false}}) {
+        SCOPED_TRACE(c.key);
+        auto p = Prefs::openInMemory();
+        if (c.writeInt) p->setInt(c.key, 424242);
+        else p->setString(c.key, "gizli-deger-424242");
+        LogCapture log;
+        if (c.writeInt) {
+            EXPECT_EQ(p->getString(c.key), "");
+            EXPECT_EQ(p->stringRef(c.key), "");
+        } else {
+            EXPECT_EQ(p->getInt(c.key), 0);
+        }
+        EXPECT_EQ(linesWith(log, LogLevel::Warning, std::string("\"") + c.key + "\""), 1);
+        EXPECT_FALSE(anyLineWith(log, "424242")) << "the value must not reach the log";
+        // The right kind still reads the value.
+        if (c.writeInt) {
+            EXPECT_EQ(p->getInt(c.key), 424242);
+        }
+        else EXPECT_EQ(p->getString(c.key), "gizli-deger-424242");
+    }
+}
+
+TEST(Prefs, WritingTheOtherKindReplacesTheKeyLastWriterWins) {
+    TempDir dir;
+    {
+        auto p = Prefs::open(dir.path());
+        p->setInt("x", 5);
+        p->setString("x", "bes");
+        EXPECT_EQ(p->kindOf("x"), Prefs::Kind::String);
+        p->setString("y", "alti");
+        p->setInt("y", 6);
+    }
+    auto p = Prefs::open(dir.path());
+    EXPECT_EQ(p->getString("x"), "bes");
+    EXPECT_EQ(p->kindOf("y"), Prefs::Kind::Int);
+    EXPECT_EQ(p->getInt("y"), 6);
+    LogCapture log;
+    EXPECT_EQ(p->getInt("x"), 0);
+    EXPECT_EQ(linesWith(log, LogLevel::Warning, "\"x\""), 1);
+}
+
+TEST(Prefs, BadKeysAreRefusedWithAnErrorAndChangeNothing) {
+    auto p = Prefs::openInMemory();
+    LogCapture log;
+    p->setInt("", 1);
+    p->setString(std::string(Prefs::kMaxKeyBytes + 1, 'k'), "v");
+    p->setString("buyuk", std::string(Prefs::kMaxValueBytes + 1, 'v'));
+    EXPECT_TRUE(p->keys().empty());
+    EXPECT_EQ(linesWith(log, LogLevel::Error, "prefs:"), 3);
+}
+
+// ---- Batches ---------------------------------------------------------------------------------
+
+TEST(Prefs, BatchLandsWholeOnDiskAndInTheCache) {
+    TempDir dir;
+    {
+        auto p = Prefs::open(dir.path());
+        p->setInt("eski", 1);
+        Prefs::Batch b;
+        b.set(anahtar::IpucuMiktarim, 12)
+            .set(anahtar::acikKartlarim, "3,4,")
+            .setInt("sonBulmacaNo", 0)
+            .deleteKey("eski");
+        ASSERT_TRUE(p->apply(b));
+        EXPECT_EQ(p->get(anahtar::IpucuMiktarim), 12);
+        EXPECT_EQ(p->get(anahtar::acikKartlarim), "3,4,");
+        EXPECT_FALSE(p->hasKey("eski"));
+    }
+    auto p = Prefs::open(dir.path());
+    EXPECT_EQ(p->keys(), (std::vector<std::string>{"IpucuMiktarim", "acikKartlarim",
+                                                   "sonBulmacaNo"}));
+    EXPECT_EQ(p->getString("acikKartlarim"), "3,4,");
+}
+
+TEST(Prefs, BatchWithABadKeyLandsNothing) {
+    TempDir dir;
+    auto p = Prefs::open(dir.path());
+    p->setInt("a", 1);
+    LogCapture log;
+    Prefs::Batch b;
+    b.setInt("a", 2).setInt("", 3).setInt("b", 4);
+    EXPECT_FALSE(p->apply(b));
+    EXPECT_EQ(p->getInt("a"), 1);
+    EXPECT_FALSE(p->hasKey("b"));
+    EXPECT_GE(linesWith(log, LogLevel::Error, "prefs:"), 1);
+    p.reset();
+    auto again = Prefs::open(dir.path());
+    EXPECT_EQ(again->keys(), std::vector<std::string>{"a"});
+    EXPECT_EQ(again->getInt("a"), 1);
+}
+
+// ---- Checkpoints -----------------------------------------------------------------------------
+
+TEST(Prefs, OnPauseLeavesEveryWriteInTheMainFileAndAnEmptyLog) {
+    TempDir dir;
+    auto p = Prefs::open(dir.path());
+    for (int i = 0; i < 300; ++i) p->setInt("k" + std::to_string(i % 30), i);
+    ASSERT_GT(fs::file_size(dir / "prefs.sqlite3-wal"), 0u);
+    p->onPause();
+    EXPECT_EQ(fs::file_size(dir / "prefs.sqlite3-wal"), 0u);
+    // The main file alone, without its log, must hold the values.
+    TempDir copy;
+    fs::copy_file(dir / Prefs::kFileName, copy / Prefs::kFileName);
+    auto alone = Prefs::open(copy.path());
+    EXPECT_EQ(alone->keys().size(), 30u);
+    EXPECT_EQ(alone->getInt("k29"), 299);
+    EXPECT_EQ(alone->getInt("k0"), 270);
+    // Writes go on after a pause.
+    p->setInt("k0", -5);
+    p.reset();
+    EXPECT_EQ(Prefs::open(dir.path())->getInt("k0"), -5);
+}
+
+TEST(Prefs, LongRunsOfWritesAreCheckpointedInTheBackground) {
+    TempDir dir;
+    auto p = Prefs::open(dir.path());
+    for (int i = 0; i < 2000; ++i) p->setInt("sayac", i);
+    // Eventual, not timed: the checkpointer is woken past its threshold and must get there.
+    for (int i = 0; i < 1000 && p->backgroundCheckpoints() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(p->backgroundCheckpoints(), 1u);
+    EXPECT_EQ(p->getInt("sayac"), 1999);
+    p.reset();
+    EXPECT_EQ(Prefs::open(dir.path())->getInt("sayac"), 1999);
+}
+
+// ---- Damaged files ---------------------------------------------------------------------------
+
+// A database file made by SQLite itself, holding whatever the statement creates.
+std::string sqliteFileWith(const char* sql) {
+    TempDir dir;
+    sqlite3* db = nullptr;
+    fs::path f = dir / "x.db";
+    sqlite3_open(f.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return test::readBytes(f);
+}
+
+TEST(Prefs, DamagedFileIsMovedAsideLoggedAndReplacedByAFreshStore) {
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& file)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage",
+         [](const fs::path& f) {
+             std::string junk;
+             for (int i = 0; i < 8192; ++i) junk += static_cast<char>((i * 7919 + 13) & 0xff);
+             test::writeBytes(f, junk);
+         }},
+        {"text", [](const fs::path& f) { test::writeBytes(f, "IpucuMiktarim=5\n"); }},
+        {"damaged-page",
+         [](const fs::path& f) {
+             {
+                 auto p = Prefs::open(f.parent_path());
+                 for (int i = 0; i < 400; ++i)
+                     p->setString("anahtar" + std::to_string(i), std::string(40, 'v'));
+             }
+             std::string bytes = test::readBytes(f);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = '\x5a';
+             test::writeBytes(f, bytes);
+         }},
+        {"foreign-table",
+         [](const fs::path& f) { test::writeBytes(f, sqliteFileWith("CREATE TABLE prefs(a, b)")); }},
+        {"a-folder", [](const fs::path& f) { fs::create_directory(f); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const fs::path file = dir / Prefs::kFileName;
+        c.damage(file);
+        const bool wasFile = fs::is_regular_file(file);
+        const std::string before = test::readBytes(file);
+        LogCapture log;
+        auto p = Prefs::open(dir.path());
+        EXPECT_EQ(linesWith(log, LogLevel::Error, "moved aside"), 1);
+        // The companions (-wal, -shm) go aside under the same name with their suffix.
+        std::vector<fs::path> aside;
+        for (auto& f : test::filesMatching(dir.path(), "prefs.sqlite3.corrupt-")) {
+            const std::string n = f.filename().string();
+            if (!n.ends_with("-wal") && !n.ends_with("-shm")) aside.push_back(f);
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        const std::string name = aside[0].filename().string();
+        // prefs.sqlite3.corrupt-YYYYMMDD-HHMMSS
+        ASSERT_EQ(name.size(), std::string("prefs.sqlite3.corrupt-").size() + 15) << name;
+        EXPECT_EQ(name[std::string("prefs.sqlite3.corrupt-").size() + 8], '-');
+        if (wasFile) {
+            EXPECT_TRUE(test::readBytes(aside[0]) == before) << "the file was changed before it went aside";
+        }
+        EXPECT_TRUE(p->persistent());
+        EXPECT_TRUE(p->keys().empty());
+        p->setInt("yeni", 3);
+        p.reset();
+        LogCapture again;
+        EXPECT_EQ(Prefs::open(dir.path())->getInt("yeni"), 3);
+        EXPECT_EQ(linesWith(again, LogLevel::Error, "prefs:"), 0);
+    }
+}
+
+// ---- Failing writes --------------------------------------------------------------------------
+
+// Each case runs in a child: as root, permissions do not stop writes, so the child drops to
+// "nobody"; a file-size limit stands in for a full disk.
+TEST(Prefs, FailedWritesLogAnErrorKeepTheCachedValueAndRefuseBatches) {
+    struct Case {
+        const char* label;
+        bool storeExists; // a store with "a" = 5 exists before the folder is locked
+        bool lockFolder;
+        bool fullDisk;
+    };
+    // The full disk first: the others need a user that permissions apply to, or are skipped.
+    const Case cases[] = {
+        {"full-disk", true, false, true},
+        {"read-only-folder-with-store", true, true, false},
+        {"read-only-folder-without-store", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir root;
+        fs::permissions(root.path(), fs::perms::all, fs::perm_options::replace);
+        const fs::path dir = root / "data";
+        fs::create_directory(dir);
+        if (c.storeExists) {
+            auto p = Prefs::open(dir);
+            p->setInt("a", 5);
+            p->setString("s", "ilk");
+        }
+        if (c.lockFolder) {
+            for (auto& e : fs::directory_iterator(dir))
+                fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read |
+                                              fs::perms::others_read,
+                                fs::perm_options::replace);
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec,
+                            fs::perm_options::replace);
+        }
+        auto outcome = test::runInChild(
+            [&](test::Report& r) {
+                if (c.lockFolder && ::access(dir.c_str(), W_OK) == 0) return; // not enforced
+                r["locked"] = "1";
+                LogCapture log;
+                auto p = Prefs::open(dir);
+                if (c.fullDisk) {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    rlimit lim{};
+                    lim.rlim_cur = lim.rlim_max = 4096; // below the log's first frame
+                    ::setrlimit(RLIMIT_FSIZE, &lim);
+                }
+                r["before"] = std::to_string(p->getInt("a"));
+                int errorsBefore = linesWith(log, LogLevel::Error, "prefs:");
+                p->setInt("a", 6);
+                p->setString("s", std::string(200 * 1024, 'z'));
+                r["errors"] = std::to_string(linesWith(log, LogLevel::Error, "prefs:") -
+                                             errorsBefore);
+                r["a"] = std::to_string(p->getInt("a"));
+                r["s"] = std::to_string(p->getString("s").size());
+                Prefs::Batch b;
+                b.setInt("a", 7).setString("toplu", "x").setString("s", std::string(200 * 1024, 'y'));
+                r["batch"] = p->apply(b) ? "landed" : "refused";
+                r["a-after-batch"] = std::to_string(p->getInt("a"));
+                r["toplu"] = p->hasKey("toplu") ? "present" : "absent";
+            },
+            /*unprivileged=*/c.lockFolder);
+        if (!outcome.ran || outcome.report["locked"] != "1")
+            GTEST_SKIP() << "cannot make a folder read-only for this user";
+        auto& r = outcome.report;
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(r["before"], c.storeExists ? "5" : "0");
+        EXPECT_GE(std::stoi(r["errors"]), 1);
+        EXPECT_EQ(r["a"], "6");
+        EXPECT_EQ(r["s"], std::to_string(200 * 1024));
+        if (c.fullDisk) {
+            // A transaction that fails must leave the cache as it was.
+            EXPECT_EQ(r["batch"], "refused");
+            EXPECT_EQ(r["a-after-batch"], "6");
+            EXPECT_EQ(r["toplu"], "absent");
+        } else {
+            // Known at open to run in memory only: the batch lands in memory like the rest.
+            EXPECT_EQ(r["batch"], "landed");
+            EXPECT_EQ(r["a-after-batch"], "7");
+            EXPECT_EQ(r["toplu"], "present");
+        }
+        // Nothing of the failed writes reached the file.
+        auto p = Prefs::open(dir);
+        EXPECT_EQ(p->getInt("a"), c.storeExists ? 5 : 0);
+        EXPECT_FALSE(p->hasKey("toplu"));
+    }
+}
+
+// ---- Locations and the installed store -------------------------------------------------------
+
+TEST(Prefs, DefaultDataDirFollowsTheEnvironment) {
+    struct Case {
+        const char* petek;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/veri/petek", "/xdg", "/ev", "/veri/petek"},
+        {nullptr, "/xdg", "/ev", "/xdg/petek"},
+        {"", "/xdg", "/ev", "/xdg/petek"},
+        {nullptr, nullptr, "/ev", "/ev/.local/share/petek"},
+        {nullptr, "goreli/yol", "/ev", "/ev/.local/share/petek"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        test::ScopedEnv a("PETEK_DATA_DIR", c.petek);
+        test::ScopedEnv b("XDG_DATA_HOME", c.xdg);
+        test::ScopedEnv h("HOME", c.home);
+        EXPECT_EQ(Prefs::defaultDataDir(), fs::path(c.expected));
+    }
+}
+
+TEST(Prefs, CurrentWithoutAnInstalledStoreFallsBackToMemoryWithOneWarning) {
+    Prefs::setCurrent(nullptr);
+    LogCapture log;
+    Prefs& a = Prefs::current();
+    a.setInt("gecici", 9);
+    Prefs& b = Prefs::current();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(b.getInt("gecici"), 9);
+    EXPECT_FALSE(a.persistent());
+    EXPECT_EQ(linesWith(log, LogLevel::Warning, "no store installed"), 1);
+
+    auto mine = Prefs::openInMemory();
+    Prefs::setCurrent(mine.get());
+    EXPECT_EQ(&Prefs::current(), mine.get());
+    EXPECT_EQ(linesWith(log, LogLevel::Warning, "no store installed"), 1);
+    Prefs::setCurrent(nullptr);
+}
+
+} // namespace
+} // namespace petek
