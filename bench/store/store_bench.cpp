@@ -36,13 +36,14 @@ Stats summarise(std::vector<double> us) {
         return us[std::min(i, us.size() - 1)];
     };
     double sum = 0;
-    for (double v : us) sum += v;
+    for (double v : us)
+        sum += v;
     return {at(0.5), at(0.99), us.back(), sum / static_cast<double>(us.size())};
 }
 
 void print(const char* label, const Stats& s, std::size_t n) {
-    std::printf("%-34s n=%-6zu median %9.1f us  p99 %9.1f us  max %9.1f us  mean %9.1f us\n",
-                label, n, s.median, s.p99, s.max, s.mean);
+    std::printf("%-34s n=%-6zu median %9.1f us  p99 %9.1f us  max %9.1f us  mean %9.1f us\n", label,
+                n, s.median, s.p99, s.max, s.mean);
 }
 
 double microsSince(Clock::time_point t0) {
@@ -52,7 +53,7 @@ double microsSince(Clock::time_point t0) {
 // The usual mobile preference file: every change serialises the whole map to XML, writes a
 // temporary file, syncs it and renames it over the old one.
 class XmlPrefs {
-public:
+  public:
     explicit XmlPrefs(fs::path dir) : file_(dir / "prefs.xml"), tmp_(dir / "prefs.xml.tmp") {
         for (const petek::KeyInfo& k : petek::anahtar::tumAnahtarlar)
             if (k.kind != petek::KeyKind::Secret) values_.push_back({k.name, k.kind, 0, ""});
@@ -64,7 +65,7 @@ public:
         return flush();
     }
 
-private:
+  private:
     struct Value {
         std::string name;
         petek::KeyKind kind;
@@ -76,7 +77,8 @@ private:
         std::string xml = "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<map>\n";
         for (auto& e : values_) {
             if (e.kind == petek::KeyKind::Int)
-                xml += "    <int name=\"" + e.name + "\" value=\"" + std::to_string(e.i) + "\" />\n";
+                xml +=
+                    "    <int name=\"" + e.name + "\" value=\"" + std::to_string(e.i) + "\" />\n";
             else
                 xml += "    <string name=\"" + e.name + "\">" + e.s + "</string>\n";
         }
@@ -94,7 +96,7 @@ private:
 };
 
 bool onTmpfs(const fs::path& dir) {
-    struct statfs st{};
+    struct statfs st {};
     return ::statfs(dir.c_str(), &st) == 0 && st.f_type == 0x01021994; // TMPFS_MAGIC
 }
 
@@ -103,10 +105,12 @@ bool onTmpfs(const fs::path& dir) {
 int main(int argc, char** argv) {
     fs::path dir = "store-bench-data";
     int writes = 10000;
-    int xmlWrites = 2000;
+    int xmlWrites = 10000;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--writes")) writes = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--dir"))
+            dir = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--writes"))
+            writes = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--xml-writes"))
             xmlWrites = std::max(1, std::atoi(argv[i + 1]));
     }
@@ -132,7 +136,8 @@ int main(int argc, char** argv) {
         constexpr int kReads = 10'000'000;
         volatile long sink = 0;
         auto t0 = Clock::now();
-        for (int i = 0; i < kReads; ++i) sink = sink + prefs->get(petek::anahtar::sonBulmacaNoEng);
+        for (int i = 0; i < kReads; ++i)
+            sink = sink + prefs->get(petek::anahtar::sonBulmacaNoEng);
         double intNs = microsSince(t0) * 1000.0 / kReads;
         t0 = Clock::now();
         for (int i = 0; i < kReads; ++i)

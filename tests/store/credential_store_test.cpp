@@ -17,7 +17,7 @@ using test::TempDir;
 const std::string kPassword = "Qx7-gizliSifre-Lm3";
 
 unsigned modeOf(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
 }
@@ -30,7 +30,8 @@ bool logMentions(const LogCapture& log, std::string_view part) {
 
 int errorLines(const LogCapture& log) {
     int n = 0;
-    for (auto& l : log.lines()) n += l.level == LogLevel::Error;
+    for (auto& l : log.lines())
+        n += l.level == LogLevel::Error;
     return n;
 }
 
@@ -156,7 +157,8 @@ TEST(CredentialStore, CurrentWithoutAnInstalledStoreFallsBackToMemoryWithOneWarn
     EXPECT_EQ(CredentialStore::current().read(), "x");
     EXPECT_EQ(&a, &CredentialStore::current());
     int warnings = 0;
-    for (auto& l : log.lines()) warnings += l.level == LogLevel::Warning;
+    for (auto& l : log.lines())
+        warnings += l.level == LogLevel::Warning;
     EXPECT_EQ(warnings, 1);
     a.clear();
     EXPECT_EQ(a.read(), "");

@@ -59,7 +59,8 @@ int runAndKill(const std::function<void(int)>& loop, std::mt19937& rng) {
     while (last < 0 && drain(10000)) {
     }
     const auto killAt = Clock::now() + std::chrono::milliseconds(delayMs(rng));
-    while (Clock::now() < killAt) drain(1);
+    while (Clock::now() < killAt)
+        drain(1);
     ::kill(pid, SIGKILL);
     while (drain(0)) {
     }
@@ -74,7 +75,8 @@ int runAndKill(const std::function<void(int)>& loop, std::mt19937& rng) {
 
 void report(int fd, int value) {
     ssize_t n;
-    do n = ::write(fd, &value, sizeof value);
+    do
+        n = ::write(fd, &value, sizeof value);
     while (n < 0 && errno == EINTR);
 }
 
@@ -128,7 +130,8 @@ TEST(PrefsCrash, KilledBatchLeavesAllOrNoneOfItsKeys) {
                 for (;;) {
                     ++n;
                     Prefs::Batch b;
-                    for (int i = 0; i < kBatchKeys; ++i) b.setInt("k" + std::to_string(i), n);
+                    for (int i = 0; i < kBatchKeys; ++i)
+                        b.setInt("k" + std::to_string(i), n);
                     b.setString("metin", filler + std::to_string(n));
                     if (p->apply(b)) report(fd, n);
                 }

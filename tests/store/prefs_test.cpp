@@ -126,8 +126,10 @@ TEST(Prefs, ValuesSurviveClosingAndReopening) {
     {
         auto p = Prefs::open(dir.path());
         for (auto& c : cases) {
-            if (auto* i = std::get_if<int>(&c.value)) p->setInt(c.label, *i);
-            else p->setString(c.label, std::get<std::string>(c.value));
+            if (auto* i = std::get_if<int>(&c.value))
+                p->setInt(c.label, *i);
+            else
+                p->setString(c.label, std::get<std::string>(c.value));
         }
     }
     auto p = Prefs::open(dir.path());
@@ -177,8 +179,10 @@ TEST(Prefs, ReadingTheOtherKindGivesTheDefaultAndAWarningNamingTheKey) {
     for (Case c : {Case{"sayiAnahtari", true}, Case{"yaziAnahtari", false}}) {
         SCOPED_TRACE(c.key);
         auto p = Prefs::openInMemory();
-        if (c.writeInt) p->setInt(c.key, 424242);
-        else p->setString(c.key, "gizli-deger-424242");
+        if (c.writeInt)
+            p->setInt(c.key, 424242);
+        else
+            p->setString(c.key, "gizli-deger-424242");
         LogCapture log;
         if (c.writeInt) {
             EXPECT_EQ(p->getString(c.key), "");
@@ -191,8 +195,9 @@ TEST(Prefs, ReadingTheOtherKindGivesTheDefaultAndAWarningNamingTheKey) {
         // The right kind still reads the value.
         if (c.writeInt) {
             EXPECT_EQ(p->getInt(c.key), 424242);
+        } else {
+            EXPECT_EQ(p->getString(c.key), "gizli-deger-424242");
         }
-        else EXPECT_EQ(p->getString(c.key), "gizli-deger-424242");
     }
 }
 
@@ -243,8 +248,8 @@ TEST(Prefs, BatchLandsWholeOnDiskAndInTheCache) {
         EXPECT_FALSE(p->hasKey("eski"));
     }
     auto p = Prefs::open(dir.path());
-    EXPECT_EQ(p->keys(), (std::vector<std::string>{"IpucuMiktarim", "acikKartlarim",
-                                                   "sonBulmacaNo"}));
+    EXPECT_EQ(p->keys(),
+              (std::vector<std::string>{"IpucuMiktarim", "acikKartlarim", "sonBulmacaNo"}));
     EXPECT_EQ(p->getString("acikKartlarim"), "3,4,");
 }
 
@@ -270,7 +275,8 @@ TEST(Prefs, BatchWithABadKeyLandsNothing) {
 TEST(Prefs, OnPauseLeavesEveryWriteInTheMainFileAndAnEmptyLog) {
     TempDir dir;
     auto p = Prefs::open(dir.path());
-    for (int i = 0; i < 300; ++i) p->setInt("k" + std::to_string(i % 30), i);
+    for (int i = 0; i < 300; ++i)
+        p->setInt("k" + std::to_string(i % 30), i);
     ASSERT_GT(fs::file_size(dir / "prefs.sqlite3-wal"), 0u);
     p->onPause();
     EXPECT_EQ(fs::file_size(dir / "prefs.sqlite3-wal"), 0u);
@@ -290,7 +296,8 @@ TEST(Prefs, OnPauseLeavesEveryWriteInTheMainFileAndAnEmptyLog) {
 TEST(Prefs, LongRunsOfWritesAreCheckpointedInTheBackground) {
     TempDir dir;
     auto p = Prefs::open(dir.path());
-    for (int i = 0; i < 2000; ++i) p->setInt("sayac", i);
+    for (int i = 0; i < 2000; ++i)
+        p->setInt("sayac", i);
     // Eventual, not timed: the checkpointer is woken past its threshold and must get there.
     for (int i = 0; i < 1000 && p->backgroundCheckpoints() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -322,7 +329,8 @@ TEST(Prefs, DamagedFileIsMovedAsideLoggedAndReplacedByAFreshStore) {
         {"garbage",
          [](const fs::path& f) {
              std::string junk;
-             for (int i = 0; i < 8192; ++i) junk += static_cast<char>((i * 7919 + 13) & 0xff);
+             for (int i = 0; i < 8192; ++i)
+                 junk += static_cast<char>((i * 7919 + 13) & 0xff);
              test::writeBytes(f, junk);
          }},
         {"text", [](const fs::path& f) { test::writeBytes(f, "IpucuMiktarim=5\n"); }},
@@ -335,11 +343,14 @@ TEST(Prefs, DamagedFileIsMovedAsideLoggedAndReplacedByAFreshStore) {
              }
              std::string bytes = test::readBytes(f);
              ASSERT_GT(bytes.size(), 3 * 4096u);
-             for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = '\x5a';
+             for (std::size_t i = 4096; i < 3 * 4096; ++i)
+                 bytes[i] = '\x5a';
              test::writeBytes(f, bytes);
          }},
         {"foreign-table",
-         [](const fs::path& f) { test::writeBytes(f, sqliteFileWith("CREATE TABLE prefs(a, b)")); }},
+         [](const fs::path& f) {
+             test::writeBytes(f, sqliteFileWith("CREATE TABLE prefs(a, b)"));
+         }},
         {"a-folder", [](const fs::path& f) { fs::create_directory(f); }},
     };
     for (auto& c : cases) {
@@ -364,7 +375,8 @@ TEST(Prefs, DamagedFileIsMovedAsideLoggedAndReplacedByAFreshStore) {
         ASSERT_EQ(name.size(), std::string("prefs.sqlite3.corrupt-").size() + 15) << name;
         EXPECT_EQ(name[std::string("prefs.sqlite3.corrupt-").size() + 8], '-');
         if (wasFile) {
-            EXPECT_TRUE(test::readBytes(aside[0]) == before) << "the file was changed before it went aside";
+            EXPECT_TRUE(test::readBytes(aside[0]) == before)
+                << "the file was changed before it went aside";
         }
         EXPECT_TRUE(p->persistent());
         EXPECT_TRUE(p->keys().empty());
@@ -406,12 +418,14 @@ TEST(Prefs, FailedWritesLogAnErrorKeepTheCachedValueAndRefuseBatches) {
         }
         if (c.lockFolder) {
             for (auto& e : fs::directory_iterator(dir))
-                fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read |
-                                              fs::perms::others_read,
+                fs::permissions(e.path(),
+                                fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read,
                                 fs::perm_options::replace);
-            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                     fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec,
+            fs::permissions(dir,
+                            fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec,
                             fs::perm_options::replace);
         }
         auto outcome = test::runInChild(
@@ -430,12 +444,14 @@ TEST(Prefs, FailedWritesLogAnErrorKeepTheCachedValueAndRefuseBatches) {
                 int errorsBefore = linesWith(log, LogLevel::Error, "prefs:");
                 p->setInt("a", 6);
                 p->setString("s", std::string(200 * 1024, 'z'));
-                r["errors"] = std::to_string(linesWith(log, LogLevel::Error, "prefs:") -
-                                             errorsBefore);
+                r["errors"] =
+                    std::to_string(linesWith(log, LogLevel::Error, "prefs:") - errorsBefore);
                 r["a"] = std::to_string(p->getInt("a"));
                 r["s"] = std::to_string(p->getString("s").size());
                 Prefs::Batch b;
-                b.setInt("a", 7).setString("toplu", "x").setString("s", std::string(200 * 1024, 'y'));
+                b.setInt("a", 7)
+                    .setString("toplu", "x")
+                    .setString("s", std::string(200 * 1024, 'y'));
                 r["batch"] = p->apply(b) ? "landed" : "refused";
                 r["a-after-batch"] = std::to_string(p->getInt("a"));
                 r["toplu"] = p->hasKey("toplu") ? "present" : "absent";

@@ -18,7 +18,7 @@ const std::string kPassword = "Zx9-eskiSIFRE-q7Lm";
 
 // A credential store that refuses every write, as a locked keyring would.
 class RefusingCredentialStore final : public CredentialStore {
-public:
+  public:
     std::string read() override { return held; }
     bool write(std::string_view) override { return false; }
     void clear() override { held.clear(); }
@@ -76,8 +76,10 @@ TEST(RecordPassword, LegacyRuleCases) {
         auto prefs = Prefs::openInMemory();
         MemoryCredentialStore creds;
         if (*c.alreadyStored) creds.write(c.alreadyStored);
-        if (c.legacyAsString) prefs->setString("kullaniciSifre", kPassword);
-        else prefs->setInt("kullaniciSifre", 1234);
+        if (c.legacyAsString)
+            prefs->setString("kullaniciSifre", kPassword);
+        else
+            prefs->setInt("kullaniciSifre", 1234);
         EXPECT_EQ(readRecordPassword(*prefs, creds), c.expected);
         EXPECT_EQ(creds.read(), c.expected);
         EXPECT_EQ(prefs->hasKey("kullaniciSifre"), !c.legacyAsString);
@@ -133,9 +135,11 @@ TEST(RecordPassword, StoreFilesNeverHoldThePassword) {
             EncryptedFileCredentialStore creds(dir.path());
             if (c.legacy) {
                 EXPECT_EQ(readRecordPassword(*prefs, creds), kPassword);
+            } else {
+                ASSERT_TRUE(writeRecordPassword(*prefs, creds, kPassword));
             }
-            else ASSERT_TRUE(writeRecordPassword(*prefs, creds, kPassword));
-            for (int i = 0; i < 50; ++i) prefs->set(anahtar::IpucuMiktarim, i);
+            for (int i = 0; i < 50; ++i)
+                prefs->set(anahtar::IpucuMiktarim, i);
             EXPECT_EQ(readRecordPassword(*prefs, creds), kPassword);
             scan(); // while open, log included
         }

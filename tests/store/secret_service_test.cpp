@@ -25,10 +25,12 @@ namespace fs = std::filesystem;
 constexpr const char* kSessionFlag = "PETEK_TEST_KEYRING_SESSION";
 const std::string kPassword = "Kr4-anahtarlikSifre-ğüş";
 
-bool inKeyringSession() { return std::getenv(kSessionFlag) != nullptr; }
+bool inKeyringSession() {
+    return std::getenv(kSessionFlag) != nullptr;
+}
 
-#define REQUIRE_KEYRING_SESSION()                                                                 \
-    if (!inKeyringSession())                                                                      \
+#define REQUIRE_KEYRING_SESSION()                                                                  \
+    if (!inKeyringSession())                                                                       \
     GTEST_SKIP() << "runs inside the keyring session started by SecretService.UnderKeyringSession"
 
 TEST(SecretServiceInSession, AnswersAndRoundTrips) {
@@ -62,7 +64,8 @@ TEST(SecretServiceInSession, IsChosenAndTakesOverAPasswordLeftInTheFile) {
     EXPECT_EQ(store->read(), kPassword);
     EXPECT_FALSE(file.hasSecret());
     store->clear();
-    for (auto& l : log.lines()) EXPECT_EQ(l.text.find(kPassword), std::string::npos);
+    for (auto& l : log.lines())
+        EXPECT_EQ(l.text.find(kPassword), std::string::npos);
 }
 
 std::string selfExe() {

@@ -90,7 +90,8 @@ ChildOutcome runInChild(const std::function<void(Report&)>& body, bool unprivile
         report["dropped"] = "1";
         body(report);
         std::string text;
-        for (auto& [k, v] : report) text += k + "=" + v + "\n";
+        for (auto& [k, v] : report)
+            text += k + "=" + v + "\n";
         writeAll(fds[1], text);
         ::_exit(0);
     }
@@ -136,13 +137,17 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     const char* old = std::getenv(name);
     had_ = old != nullptr;
     if (had_) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (had_) ::setenv(name_.c_str(), old_.c_str(), 1);
-    else ::unsetenv(name_.c_str());
+    if (had_)
+        ::setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
 }
 
 } // namespace petek::test

@@ -63,7 +63,7 @@ bool sessionBusConfigured() {
     if (addr && *addr) return true;
     const char* run = std::getenv("XDG_RUNTIME_DIR");
     if (!run || !*run) return false;
-    struct stat st{};
+    struct stat st {};
     return ::stat((std::string(run) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
@@ -109,7 +109,8 @@ bool runCall(std::chrono::milliseconds timeout, Start start, Finish finish, std:
         call, nullptr);
     g_source_attach(giveUpTimer, ctx);
 
-    while (!call->result && !call->givenUp) g_main_context_iteration(ctx, TRUE);
+    while (!call->result && !call->givenUp)
+        g_main_context_iteration(ctx, TRUE);
 
     g_source_destroy(cancelTimer);
     g_source_unref(cancelTimer);
@@ -192,12 +193,11 @@ bool SecretServiceCredentialStore::write(std::string_view password) {
     bool ok = runCall(
         timeout_,
         [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-            SecretValue* value = secret_value_new(password.data(),
-                                                  static_cast<gssize>(password.size()),
-                                                  "text/plain");
+            SecretValue* value = secret_value_new(
+                password.data(), static_cast<gssize>(password.size()), "text/plain");
             secret_password_store_binary(recordSchema(), SECRET_COLLECTION_DEFAULT,
-                                         "Petek online record password", value, c, cb, data,
-                                         "name", kRecordName, static_cast<const char*>(nullptr));
+                                         "Petek online record password", value, c, cb, data, "name",
+                                         kRecordName, static_cast<const char*>(nullptr));
             secret_value_unref(value);
         },
         [](GAsyncResult* res, GError** err) { return secret_password_store_finish(res, err) != 0; },
@@ -259,7 +259,9 @@ bool sodiumReady() {
     return ok;
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 void syncDir(const fs::path& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -351,8 +353,10 @@ ReadResult loadKey(const fs::path& path, Key& key, std::string& error) {
     ReadResult r = readSmallFile(path, raw, error);
     if (r != ReadResult::Ok) return r;
     bool ok = raw.size() == sizeof key.bytes;
-    if (ok) std::memcpy(key.bytes, raw.data(), sizeof key.bytes);
-    else error = "it has " + std::to_string(raw.size()) + " bytes";
+    if (ok)
+        std::memcpy(key.bytes, raw.data(), sizeof key.bytes);
+    else
+        error = "it has " + std::to_string(raw.size()) + " bytes";
     sodium_memzero(raw.data(), raw.size());
     return ok ? ReadResult::Ok : ReadResult::Failed;
 }
@@ -391,10 +395,9 @@ std::string EncryptedFileCredentialStore::read() {
         return {};
     }
     std::string plain(sealed.size() - overhead, '\0');
-    int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                        sealed.data() + crypto_secretbox_NONCEBYTES,
-                                        sealed.size() - crypto_secretbox_NONCEBYTES,
-                                        sealed.data(), key.bytes);
+    int rc = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char*>(plain.data()), sealed.data() + crypto_secretbox_NONCEBYTES,
+        sealed.size() - crypto_secretbox_NONCEBYTES, sealed.data(), key.bytes);
     if (rc != 0) {
         sodium_memzero(plain.data(), plain.size());
         Log::error("credentials: " + secretPath().string() +

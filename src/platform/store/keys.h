@@ -28,8 +28,14 @@ struct KeyInfo {
     KeyKind kind;
 };
 
-constexpr KeyInfo keyInfo(IntKey k) { return {k.name, KeyKind::Int}; }
-constexpr KeyInfo keyInfo(StringKey k) { return {k.name, KeyKind::String}; }
-constexpr KeyInfo keyInfo(SecretKey k) { return {k.name, KeyKind::Secret}; }
+constexpr KeyInfo keyInfo(IntKey k) {
+    return {k.name, KeyKind::Int};
+}
+constexpr KeyInfo keyInfo(StringKey k) {
+    return {k.name, KeyKind::String};
+}
+constexpr KeyInfo keyInfo(SecretKey k) {
+    return {k.name, KeyKind::Secret};
+}
 
 } // namespace petek

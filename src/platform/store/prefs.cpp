@@ -45,13 +45,13 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
 // Leaves a cached statement ready for the next call, whatever path the caller takes.
 class ResetOnExit {
-public:
+  public:
     explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
     ~ResetOnExit() { sqlite3_reset(s_); }
     ResetOnExit(const ResetOnExit&) = delete;
     ResetOnExit& operator=(const ResetOnExit&) = delete;
 
-private:
+  private:
     sqlite3_stmt* s_;
 };
 
@@ -202,15 +202,16 @@ struct Prefs::Db {
             wake.notify_all();
             thread.join();
         }
-        if (ckConn) sqlite3_close(ckConn);
+        if (ckConn) sqlite3_close_v2(ckConn);
         upsert.reset();
         remove.reset();
         removeAll.reset();
         begin.reset();
         commit.reset();
         rollback.reset();
-        // The last connection to close copies the log into the file and removes it.
-        if (conn) sqlite3_close(conn);
+        // The last connection to close copies the log into the file and removes it. close_v2:
+        // a statement still alive on an error path must not keep the connection open.
+        if (conn) sqlite3_close_v2(conn);
     }
 
     static int walHook(void* self, sqlite3*, const char*, int frames) {
@@ -231,8 +232,8 @@ struct Prefs::Db {
         int logFrames = 0, copied = 0;
         int rc = sqlite3_wal_checkpoint_v2(db, "main", mode, &logFrames, &copied);
         if (rc != SQLITE_OK) {
-            Log::warning(std::string("prefs: ") + what + " checkpoint did not finish: " +
-                         sqlite3_errmsg(db));
+            Log::warning(std::string("prefs: ") + what +
+                         " checkpoint did not finish: " + sqlite3_errmsg(db));
             return false;
         }
         if (logFrames < 0) { // the connection never saw the log
@@ -267,7 +268,8 @@ struct Prefs::Db {
     // Waits for the checkpointer; the main thread has no statement open, so the truncation can
     // reset the log.
     bool truncate() {
-        if (!thread.joinable()) return runCheckpoint(conn, SQLITE_CHECKPOINT_TRUNCATE, "truncating");
+        if (!thread.joinable())
+            return runCheckpoint(conn, SQLITE_CHECKPOINT_TRUNCATE, "truncating");
         std::unique_lock lock(mutex);
         std::uint64_t ticket = ++truncRequested;
         wake.notify_one();
@@ -291,7 +293,7 @@ struct Prefs::Db {
             Log::warning(std::string("prefs: no background checkpoints (") +
                          (ckConn ? sqlite3_errmsg(ckConn) : "out of memory") +
                          "); the log is copied on the main thread instead");
-            sqlite3_close(ckConn);
+            sqlite3_close_v2(ckConn);
             ckConn = nullptr;
             sqlite3_wal_autocheckpoint(conn, 1000);
             return;
@@ -324,7 +326,9 @@ struct Prefs::Db {
             st = remove.get();
             sqlite3_bind_text(st, 1, s.key.data(), static_cast<int>(s.key.size()), SQLITE_STATIC);
             break;
-        case Batch::Op::DeleteAll: st = removeAll.get(); break;
+        case Batch::Op::DeleteAll:
+            st = removeAll.get();
+            break;
         }
         ResetOnExit reset(st);
         int rc = sqlite3_step(st);
@@ -415,14 +419,14 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
             prefs->cache_.clear();
             return out;
         };
-        int rc = immutable
-                     ? sqlite3_open_v2(immutableUri(path).c_str(), &db.conn,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                       nullptr)
-                     : sqlite3_open_v2(path.c_str(), &db.conn,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+        int rc =
+            immutable
+                ? sqlite3_open_v2(immutableUri(path).c_str(), &db.conn,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                  nullptr)
+                : sqlite3_open_v2(path.c_str(), &db.conn,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                  nullptr);
         if (rc != SQLITE_OK)
             return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
                         db.conn ? sqlite3_errmsg(db.conn) : "out of memory");
@@ -444,7 +448,8 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
             if (!info) return fail(OpenStatus::Damaged, sqlite3_errmsg(db.conn));
             std::vector<std::string> cols;
             while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
-                cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+                cols.emplace_back(
+                    reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
             if (rc != SQLITE_DONE)
                 return fail(isBusy(rc) ? OpenStatus::Busy : OpenStatus::Damaged,
                             sqlite3_errmsg(db.conn));
@@ -511,10 +516,10 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
         }
 
         if (!db.readOnly) {
-            db.upsert = prepare(db.conn,
-                                "INSERT INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) "
-                                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
-                                "ivalue = excluded.ivalue, svalue = excluded.svalue");
+            db.upsert = prepare(
+                db.conn, "INSERT INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) "
+                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
+                         "ivalue = excluded.ivalue, svalue = excluded.svalue");
             db.remove = prepare(db.conn, "DELETE FROM prefs WHERE key = ?1");
             db.removeAll = prepare(db.conn, "DELETE FROM prefs");
             db.begin = prepare(db.conn, "BEGIN IMMEDIATE");
@@ -559,7 +564,9 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
     return prefs;
 }
 
-bool Prefs::persistent() const { return mode_ == Mode::File && db_ && !db_->readOnly; }
+bool Prefs::persistent() const {
+    return mode_ == Mode::File && db_ && !db_->readOnly;
+}
 
 const Prefs::Entry* Prefs::find(std::string_view key, Kind wanted) const {
     auto it = cache_.find(key);
@@ -571,8 +578,7 @@ const Prefs::Entry* Prefs::find(std::string_view key, Kind wanted) const {
             e.warned = true;
             Log::warning("prefs: " + keyName(key) + " holds " +
                          (e.kind == Kind::Int ? "an integer" : "a string") + ", read as " +
-                         (wanted == Kind::Int ? "an integer" : "a string") +
-                         "; using the default");
+                         (wanted == Kind::Int ? "an integer" : "a string") + "; using the default");
         }
         return nullptr;
     }
@@ -584,7 +590,9 @@ int Prefs::getInt(std::string_view key) const {
     return e ? e->ivalue : 0;
 }
 
-std::string Prefs::getString(std::string_view key) const { return stringRef(key); }
+std::string Prefs::getString(std::string_view key) const {
+    return stringRef(key);
+}
 
 const std::string& Prefs::stringRef(std::string_view key) const {
     static const std::string empty;
@@ -592,7 +600,9 @@ const std::string& Prefs::stringRef(std::string_view key) const {
     return e ? e->svalue : empty;
 }
 
-bool Prefs::hasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+bool Prefs::hasKey(std::string_view key) const {
+    return cache_.find(key) != cache_.end();
+}
 
 std::optional<Prefs::Kind> Prefs::kindOf(std::string_view key) const {
     auto it = cache_.find(key);
@@ -603,7 +613,8 @@ std::optional<Prefs::Kind> Prefs::kindOf(std::string_view key) const {
 std::vector<std::string> Prefs::keys() const {
     std::vector<std::string> out;
     out.reserve(cache_.size());
-    for (auto& [k, e] : cache_) out.push_back(k);
+    for (auto& [k, e] : cache_)
+        out.push_back(k);
     return out;
 }
 
@@ -613,8 +624,8 @@ bool Prefs::acceptKey(std::string_view key, const char* what) const {
         return false;
     }
     if (key.size() > kMaxKeyBytes) {
-        Log::error(std::string("prefs: ") + what + " with a key of " +
-                   std::to_string(key.size()) + " bytes ignored");
+        Log::error(std::string("prefs: ") + what + " with a key of " + std::to_string(key.size()) +
+                   " bytes ignored");
         return false;
     }
     return true;
@@ -644,15 +655,17 @@ void Prefs::cacheStep(const Batch::Step& s) {
         if (it != cache_.end()) cache_.erase(it);
         break;
     }
-    case Batch::Op::DeleteAll: cache_.clear(); break;
+    case Batch::Op::DeleteAll:
+        cache_.clear();
+        break;
     }
 }
 
 void Prefs::write(const Batch::Step& s) {
     cacheStep(s);
     if (mode_ == Mode::Memory) return;
-    const std::string what = s.op == Batch::Op::DeleteAll ? std::string("clearing the store")
-                                                          : keyName(s.key);
+    const std::string what =
+        s.op == Batch::Op::DeleteAll ? std::string("clearing the store") : keyName(s.key);
     if (mode_ == Mode::Fallback) {
         Log::error("prefs: " + what + " kept in memory only; there is no store file");
         return;
@@ -690,7 +703,9 @@ void Prefs::deleteKey(std::string_view key) {
     write({Batch::Op::Delete, std::string(key), 0, {}});
 }
 
-void Prefs::deleteAll() { write({Batch::Op::DeleteAll, {}, 0, {}}); }
+void Prefs::deleteAll() {
+    write({Batch::Op::DeleteAll, {}, 0, {}});
+}
 
 bool Prefs::apply(const Batch& batch) {
     for (auto& s : batch.steps_) {
@@ -705,7 +720,8 @@ bool Prefs::apply(const Batch& batch) {
     if (batch.empty()) return true;
 
     auto toCache = [&] {
-        for (auto& s : batch.steps_) cacheStep(s);
+        for (auto& s : batch.steps_)
+            cacheStep(s);
     };
     if (mode_ == Mode::Memory) {
         toCache();
@@ -737,7 +753,9 @@ bool Prefs::apply(const Batch& batch) {
     return true;
 }
 
-std::uint64_t Prefs::backgroundCheckpoints() const { return db_ ? db_->passiveDone.load() : 0; }
+std::uint64_t Prefs::backgroundCheckpoints() const {
+    return db_ ? db_->passiveDone.load() : 0;
+}
 
 bool Prefs::checkpoint() {
     if (!persistent()) return false;

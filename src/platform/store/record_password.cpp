@@ -7,7 +7,9 @@ namespace petek {
 
 namespace {
 
-const char* legacyKey() { return anahtar::kullaniciSifre.name; }
+const char* legacyKey() {
+    return anahtar::kullaniciSifre.name;
+}
 
 // Deleting the row is not enough: the old page images stay in the write-ahead log until it is
 // emptied, and the freed cell would stay in the page without secure_delete (set at open).
@@ -74,8 +76,12 @@ bool writeRecordPassword(std::string_view password) {
     return writeRecordPassword(Prefs::current(), CredentialStore::current(), password);
 }
 
-void clearRecordPassword() { clearRecordPassword(Prefs::current(), CredentialStore::current()); }
+void clearRecordPassword() {
+    clearRecordPassword(Prefs::current(), CredentialStore::current());
+}
 
-void resetSavedState() { resetSavedState(Prefs::current(), CredentialStore::current()); }
+void resetSavedState() {
+    resetSavedState(Prefs::current(), CredentialStore::current());
+}
 
 } // namespace petek

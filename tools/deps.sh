@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
+  libsqlite3-dev sqlite3 libcurl4-openssl-dev libsodium-dev libboost-dev libssl-dev
+  libpq-dev postgresql libsecret-1-dev libsecret-tools gnome-keyring dbus dbus-x11
+  libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
+  hunspell libhunspell-dev hunspell-tr hunspell-de-de hunspell-en-us
+  xvfb xauth xdotool imagemagick sox wrk clang-format python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"
