@@ -10,15 +10,16 @@ using namespace petek;
 namespace {
 
 class Ticker : public Cloneable<Ticker, Behaviour> {
-public:
+  public:
     int frames = 0;
     void update() override { ++frames; }
 };
 
 class Waiter : public Cloneable<Waiter, Behaviour> {
-public:
+  public:
     Sequence loop() {
-        for (;;) co_await wait(0.5);
+        for (;;)
+            co_await wait(0.5);
     }
     void start() override { startSequence(loop()); }
 };
@@ -45,7 +46,8 @@ void BM_Frame200Objects20Sequences(benchmark::State& state) {
     e.loadSceneNow(0);
     FrameClock clock;
     e.frame(clock.nextFrameMicros());
-    for (auto _ : state) e.frame(clock.nextFrameMicros());
+    for (auto _ : state)
+        e.frame(clock.nextFrameMicros());
     state.counters["sequences"] = static_cast<double>(e.runningSequenceCount());
 }
 BENCHMARK(BM_Frame200Objects20Sequences);

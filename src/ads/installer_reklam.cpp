@@ -10,9 +10,13 @@ void InstallerReklam::start() {
     LoadInterstitialAd();
 }
 
-void InstallerReklam::onDestroy() { alive_.reset(); }
+void InstallerReklam::onDestroy() {
+    alive_.reset();
+}
 
-void InstallerReklam::gecisReklamiGoster() { ShowAd(); }
+void InstallerReklam::gecisReklamiGoster() {
+    ShowAd();
+}
 
 void InstallerReklam::LoadInterstitialAd() {
     if (interstitialAd) {
@@ -44,8 +48,7 @@ void InstallerReklam::RegisterReloadHandler(const std::shared_ptr<InterstitialAd
         if (!alive.expired()) LoadInterstitialAd();
     };
     ad->onFailedToOpen = [this, alive](const AdError& e) {
-        Log::error("Interstitial ad failed to open full screen content with error : " +
-                   e.message);
+        Log::error("Interstitial ad failed to open full screen content with error : " + e.message);
         if (!alive.expired()) LoadInterstitialAd();
     };
 }

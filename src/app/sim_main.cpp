@@ -9,9 +9,9 @@
 #include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
+#include "puzzle/data/bulmaca_model.h"
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/event_kodu.h"
-#include "puzzle/data/bulmaca_model.h"
 #include "puzzle/scene/bulmaca.h"
 #include "scenes/scenes.h"
 
@@ -36,8 +36,8 @@ GameObject* cellOn(Engine& e, int n) {
     e.forEachObject(
         [&](GameObject& o) {
             if (found || o.destroyPending()) return;
-            if (auto* m = o.getComponent<BulmacaItemModel>(); m && m->numaram == n &&
-                                                               o.activeInHierarchy())
+            if (auto* m = o.getComponent<BulmacaItemModel>();
+                m && m->numaram == n && o.activeInHierarchy())
                 found = &o;
         },
         false);
@@ -118,8 +118,7 @@ int main(int argc, char** argv) {
     Resources::setRoot(assets);
     std::unique_ptr<Prefs> prefs = dataDir.empty() ? Prefs::openInMemory() : Prefs::open(dataDir);
     std::unique_ptr<CredentialStore> credentials =
-        dataDir.empty() ? std::make_unique<MemoryCredentialStore>()
-                        : openCredentialStore(dataDir);
+        dataDir.empty() ? std::make_unique<MemoryCredentialStore>() : openCredentialStore(dataDir);
     Prefs::setCurrent(prefs.get());
     CredentialStore::setCurrent(credentials.get());
 

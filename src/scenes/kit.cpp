@@ -30,8 +30,8 @@ Text& text(GameObject& o, const std::string& content, float fontSize, Color colo
 }
 
 GameObject& label(Engine& e, GameObject* parent, const std::string& name,
-                  const std::string& content, Vec2 position, Vec2 size, float fontSize,
-                  Color color, bool bold) {
+                  const std::string& content, Vec2 position, Vec2 size, float fontSize, Color color,
+                  bool bold) {
     GameObject& o = object(e, parent, name, position, size);
     text(o, content, fontSize, color, bold);
     return o;
@@ -65,7 +65,9 @@ void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed)
     auto& a = panel.addComponent<Animator>();
     a.chooser = [](const Animator& an) { return an.getBool("geriTusu") ? "kapan" : "acil"; };
     auto ease = [](double t) { return 1 - std::pow(1 - t, 3); };
-    a.addClip({"acil", 0.22, false,
+    a.addClip({"acil",
+               0.22,
+               false,
                [ease](GameObject& o, double t) {
                    float k = static_cast<float>(ease(std::min(1.0, t / 0.22)));
                    o.transform.localScale = {0.85f + 0.15f * k, 0.85f + 0.15f * k, 1};

@@ -22,7 +22,7 @@ inline constexpr Color freeLetter = Color::hex(0x4FC3F7);
 inline constexpr Color itemOffer = Color::hex(0xBA68C8);
 inline constexpr Color store = Color::hex(0x81C784);
 inline constexpr Color cellRim = Color::hex(0xC99A2E);
-inline constexpr Color ink = Color::hex(0x1D2747);  // dark text on light panels
+inline constexpr Color ink = Color::hex(0x1D2747); // dark text on light panels
 inline constexpr Color meaning = Color::hex(0xFFE082);
 inline constexpr Color hint = Color::hex(0xF7B733);
 inline constexpr Color danger = Color::hex(0xE57373);
@@ -36,8 +36,8 @@ Text& text(GameObject& o, const std::string& content, float fontSize, Color colo
            bool bold = true);
 // An object holding only a text.
 GameObject& label(Engine& e, GameObject* parent, const std::string& name,
-                  const std::string& content, Vec2 position, Vec2 size, float fontSize,
-                  Color color, bool bold = true);
+                  const std::string& content, Vec2 position, Vec2 size, float fontSize, Color color,
+                  bool bold = true);
 // A rounded button with a centred label as its first text child (named name + "_Yazi").
 GameObject& button(Engine& e, GameObject* parent, const std::string& name,
                    const std::string& caption, Vec2 position, Vec2 size, Color fill,
@@ -51,6 +51,8 @@ GameObject& background(Engine& e, GameObject* parent);
 void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed);
 
 // Flat-topped hexagon cell size for radius R: width 2R, height sqrt(3) R.
-inline Vec2 hexSize(float r) { return {2 * r, 1.7320508f * r}; }
+inline Vec2 hexSize(float r) {
+    return {2 * r, 1.7320508f * r};
+}
 
 } // namespace petek::kit

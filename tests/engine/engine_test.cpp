@@ -16,7 +16,7 @@ std::vector<std::string>* journal = nullptr;
 
 // Writes every hook it hears into the journal, tagged with its object's name.
 class Recorder : public Behaviour {
-public:
+  public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Recorder>(*this); }
     void note(const std::string& what) {
         if (journal) journal->push_back(gameObject().name + ":" + what);
@@ -32,7 +32,7 @@ public:
 };
 
 class SequenceOwner : public Behaviour {
-public:
+  public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<SequenceOwner>(*this);
     }
@@ -82,10 +82,9 @@ TEST_F(EngineTest, FrameOrderIsStartsPointerUpdatesSequencesTriggersAnimationsDe
     e.destroy(e.find("c"));
     e.loadScene(1);
     frame();
-    std::vector<std::string> expected{"late:start", "a:down",          "a:update",  "c:update",
-                                      "late:update", "seq",            "a:trigger other",
-                                      "animate",    "c:destroy",       "a:destroy", "late:destroy",
-                                      "next:awake"};
+    std::vector<std::string> expected{"late:start",  "a:down",    "a:update",        "c:update",
+                                      "late:update", "seq",       "a:trigger other", "animate",
+                                      "c:destroy",   "a:destroy", "late:destroy",    "next:awake"};
     EXPECT_EQ(j, expected);
 }
 
@@ -109,8 +108,8 @@ TEST_F(EngineTest, AwakeAndStartFollowTheSceneThenUpdatesRunEveryFrame) {
     e.findAny("disabled")->getComponent<Recorder>()->setEnabled(true);
     frame();
     // Starts run in the order the behaviours awoke: "disabled" awoke with the scene.
-    EXPECT_EQ(j, (std::vector<std::string>{"off:awake", "disabled:start", "off:start",
-                                           "one:update", "off:update", "disabled:update"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"off:awake", "disabled:start", "off:start", "one:update",
+                                           "off:update", "disabled:update"}));
 }
 
 TEST_F(EngineTest, DestroyIsDeferredAndHandlesTestEmptyAfterwards) {
@@ -124,7 +123,7 @@ TEST_F(EngineTest, DestroyIsDeferredAndHandlesTestEmptyAfterwards) {
     Ref<GameObject> childRef = e.find("child");
     Ref<Recorder> recRef = childRef->getComponent<Recorder>();
     e.destroy(parent);
-    EXPECT_TRUE(parentRef);           // still there until the end of the frame
+    EXPECT_TRUE(parentRef); // still there until the end of the frame
     EXPECT_TRUE(parent->destroyPending());
     EXPECT_EQ(e.find("parent"), nullptr); // but no longer found by name
     frame();
@@ -241,7 +240,8 @@ TEST_F(EngineTest, TriggerEntersOncePerContactWithTheOtherTag) {
         frame();
     }
     int triggers = 0;
-    for (auto& s : j) triggers += s == "item:trigger silici";
+    for (auto& s : j)
+        triggers += s == "item:trigger silici";
     EXPECT_EQ(triggers, 1);
 }
 

@@ -20,7 +20,7 @@ struct Guard {
 };
 
 class Owner : public Behaviour {
-public:
+  public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Owner>(*this); }
     Steps* steps = nullptr;
     SequenceHandle held;
@@ -60,7 +60,8 @@ struct SequenceTest : ::testing::Test {
         owner->steps = &s;
     }
     void seconds(double secs) {
-        for (int i = 0; i < static_cast<int>(secs * 60 + 0.5); ++i) e.frame(clock.nextFrameMicros());
+        for (int i = 0; i < static_cast<int>(secs * 60 + 0.5); ++i)
+            e.frame(clock.nextFrameMicros());
     }
 };
 
@@ -105,7 +106,8 @@ TEST_F(SequenceTest, ASequenceMayStopItselfThroughItsHandle) {
     seconds(2);
     // step0 runs inside step1's start call, before step1 has stored the new handle: it stops
     // step1, which ends at its next suspension, after step0 is already gone.
-    EXPECT_EQ(s.list, (std::vector<std::string>{"step2 cleanup", "step0 cleanup", "step1 cleanup"}));
+    EXPECT_EQ(s.list,
+              (std::vector<std::string>{"step2 cleanup", "step0 cleanup", "step1 cleanup"}));
     EXPECT_EQ(e.runningSequenceCount(), 0u);
 }
 

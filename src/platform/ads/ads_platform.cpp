@@ -14,6 +14,8 @@ AdsPlatform& AdsPlatform::current() {
     return installed() ? *installed() : fallback;
 }
 
-void AdsPlatform::setCurrent(AdsPlatform* platform) { installed() = platform; }
+void AdsPlatform::setCurrent(AdsPlatform* platform) {
+    installed() = platform;
+}
 
 } // namespace petek

@@ -18,10 +18,12 @@ Engine::Engine() {
 
 Engine::~Engine() {
     // Sequences first (their frames may still reach their owners), then the whole tree.
-    for (auto& s : sequences_) s->finish();
+    for (auto& s : sequences_)
+        s->finish();
     sequences_.clear();
     auto roots = std::move(roots_);
-    for (auto& r : roots) prepareForDeletion(*r);
+    for (auto& r : roots)
+        prepareForDeletion(*r);
     roots.clear();
     current_ = previous_;
 }
@@ -37,7 +39,9 @@ Engine& Engine::current() {
     return *current_;
 }
 
-bool Engine::exists() { return current_ != nullptr; }
+bool Engine::exists() {
+    return current_ != nullptr;
+}
 
 // ---------------------------------------------------------------- scenes
 
@@ -45,7 +49,9 @@ void Engine::registerScene(int buildIndex, SceneBuilder builder) {
     scenes_[buildIndex] = std::move(builder);
 }
 
-bool Engine::hasScene(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
+bool Engine::hasScene(int buildIndex) const {
+    return scenes_.count(buildIndex) != 0;
+}
 
 void Engine::loadScene(int buildIndex) {
     if (!hasScene(buildIndex)) {
@@ -64,9 +70,11 @@ void Engine::loadSceneNow(int buildIndex) {
     pendingScene_ = -1;
     // End the scene: every root that is not persistent goes, with its sequences.
     std::vector<std::unique_ptr<GameObject>> keep, drop;
-    for (auto& r : roots_) (r->persistent_ ? keep : drop).push_back(std::move(r));
+    for (auto& r : roots_)
+        (r->persistent_ ? keep : drop).push_back(std::move(r));
     roots_ = std::move(keep);
-    for (auto& r : drop) prepareForDeletion(*r);
+    for (auto& r : drop)
+        prepareForDeletion(*r);
     drop.clear();
     compactRegistries();
     for (auto& [id, p] : pointers_) {
@@ -82,7 +90,8 @@ void Engine::loadSceneNow(int buildIndex) {
     building_ = false;
     // Awake after the whole scene exists, so that awake() may find any object of it.
     std::vector<GameObject*> fresh;
-    for (std::size_t i = firstNew; i < roots_.size(); ++i) fresh.push_back(roots_[i].get());
+    for (std::size_t i = firstNew; i < roots_.size(); ++i)
+        fresh.push_back(roots_[i].get());
     for (auto* r : fresh)
         if (r->activeInHierarchy()) awakeTree(*r);
 }
@@ -119,8 +128,10 @@ void Engine::cloneInto(const GameObject& src, GameObject& dst) {
 
 namespace {
 void registerTree(Engine& e, GameObject& o) {
-    for (auto& c : o.components()) e.componentAttached(*c);
-    for (auto& ch : o.children()) registerTree(e, *ch);
+    for (auto& c : o.components())
+        e.componentAttached(*c);
+    for (auto& ch : o.children())
+        registerTree(e, *ch);
 }
 } // namespace
 
@@ -187,9 +198,11 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& fn, bool incl
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!includeInactive && !o.activeSelf()) return;
         fn(o);
-        for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i]);
+        for (std::size_t i = 0; i < o.children().size(); ++i)
+            walk(*o.children()[i]);
     };
-    for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        walk(*roots_[i]);
 }
 
 // ---------------------------------------------------------------- component bookkeeping
@@ -231,7 +244,8 @@ void Engine::awakeTree(GameObject& o) {
             b->onEnable();
         }
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) awakeTree(*o.children_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        awakeTree(*o.children_[i]);
 }
 
 void Engine::objectActivated(GameObject& o) {
@@ -262,7 +276,8 @@ void Engine::behaviourEnabledChanged(Behaviour& b, bool enabled) {
 }
 
 void Engine::prepareForDeletion(GameObject& o) {
-    for (auto& ch : o.children_) prepareForDeletion(*ch);
+    for (auto& ch : o.children_)
+        prepareForDeletion(*ch);
     for (auto& c : o.components_) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             if (b->awoken_) b->onDestroy();
@@ -306,8 +321,7 @@ void Engine::runDestroys() {
             if (!o) continue;
             // A parent destroyed in the same frame may already have taken it.
             auto& list = o->parent_ ? o->parent_->children_ : roots_;
-            auto it =
-                std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == o; });
+            auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == o; });
             if (it == list.end()) continue;
             std::unique_ptr<GameObject> owned = std::move(*it);
             list.erase(it);
@@ -331,7 +345,8 @@ void Engine::frame(std::int64_t realMicros) {
     std::vector<InputEvent> pointerEvents;
     takeEvents(pointerEvents);
     runPendingStarts();
-    for (auto& e : pointerEvents) dispatchPointer(e);
+    for (auto& e : pointerEvents)
+        dispatchPointer(e);
     runUpdates();
     resumeSequences();
     runTriggers();
@@ -346,15 +361,20 @@ void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
         InputEvent e = std::move(events_.front());
         events_.pop_front();
         switch (e.kind) {
-        case InputEvent::Kind::Back: backThisFrame_ = true; break;
-        case InputEvent::Kind::Quit: quitRequested_ = true; break;
+        case InputEvent::Kind::Back:
+            backThisFrame_ = true;
+            break;
+        case InputEvent::Kind::Quit:
+            quitRequested_ = true;
+            break;
         case InputEvent::Kind::Pause:
         case InputEvent::Kind::Resume: {
             bool p = e.kind == InputEvent::Kind::Pause;
             if (p == paused_) break;
             paused_ = p;
             for (std::size_t i = 0; i < behaviours_.size(); ++i)
-                if (auto* b = behaviours_[i]; b && b->awoken_ && b->gameObject().activeInHierarchy())
+                if (auto* b = behaviours_[i];
+                    b && b->awoken_ && b->gameObject().activeInHierarchy())
                     b->onApplicationPause(p);
             break;
         }
@@ -367,7 +387,9 @@ void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
                         f->text.resize(static_cast<std::size_t>(f->characterLimit));
                 }
             break;
-        default: pointerEvents.push_back(std::move(e)); break;
+        default:
+            pointerEvents.push_back(std::move(e));
+            break;
         }
     }
 }
@@ -412,12 +434,15 @@ int Engine::touchCount() const {
 bool Engine::contains(const GameObject& o, Vec2 p) {
     Vec3 c = o.worldPosition();
     Vec3 s = o.worldScale();
-    float hw = std::fabs(o.transform.size.x * s.x) / 2, hh = std::fabs(o.transform.size.y * s.y) / 2;
+    float hw = std::fabs(o.transform.size.x * s.x) / 2,
+          hh = std::fabs(o.transform.size.y * s.y) / 2;
     if (hw <= 0 || hh <= 0) return false;
     float dx = std::fabs(p.x - c.x), dy = std::fabs(p.y - c.y);
     switch (o.transform.hitShape) {
-    case HitShape::Rect: return dx <= hw && dy <= hh;
-    case HitShape::Circle: return (dx * dx) / (hw * hw) + (dy * dy) / (hh * hh) <= 1;
+    case HitShape::Rect:
+        return dx <= hw && dy <= hh;
+    case HitShape::Circle:
+        return (dx * dx) / (hw * hw) + (dy * dy) / (hh * hh) <= 1;
     case HitShape::Hexagon:
         // Flat-topped: corners at (+-hw, 0); top and bottom edges at +-hh.
         if (dx > hw || dy > hh) return false;
@@ -431,7 +456,8 @@ bool isPointerTarget(const GameObject& o) {
     for (auto& c : o.components()) {
         if (auto* img = dynamic_cast<const Image*>(c.get())) {
             if (img->raycastTarget) return true;
-        } else if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const InputField*>(c.get())) {
+        } else if (dynamic_cast<const Button*>(c.get()) ||
+                   dynamic_cast<const InputField*>(c.get())) {
             return true;
         } else if (auto* b = dynamic_cast<const Behaviour*>(c.get())) {
             if (b->pointerEvents() != PointerNone) return true;
@@ -536,7 +562,8 @@ void Engine::dispatchPointer(const InputEvent& e) {
         st.clickOn.reset();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -593,11 +620,21 @@ void Engine::resumeSequences() {
         auto& w = s->handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-        case SequenceWait::Kind::GameTime: ready = time_.gameTicks >= w.wakeTick; break;
-        case SequenceWait::Kind::RealTime: ready = time_.realTicks >= w.wakeTick; break;
-        case SequenceWait::Kind::NextFrame: ready = time_.frameCount > w.frameNumber; break;
-        case SequenceWait::Kind::Until: ready = !w.until || w.until(); break;
-        case SequenceWait::Kind::None: ready = true; break;
+        case SequenceWait::Kind::GameTime:
+            ready = time_.gameTicks >= w.wakeTick;
+            break;
+        case SequenceWait::Kind::RealTime:
+            ready = time_.realTicks >= w.wakeTick;
+            break;
+        case SequenceWait::Kind::NextFrame:
+            ready = time_.frameCount > w.frameNumber;
+            break;
+        case SequenceWait::Kind::Until:
+            ready = !w.until || w.until();
+            break;
+        case SequenceWait::Kind::None:
+            ready = true;
+            break;
         }
         if (!ready) continue;
         w = SequenceWait{};
@@ -611,9 +648,9 @@ void Engine::resumeSequences() {
             s->finish();
         }
     }
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                    [](auto& s) { return s->done; }),
-                     sequences_.end());
+    sequences_.erase(
+        std::remove_if(sequences_.begin(), sequences_.end(), [](auto& s) { return s->done; }),
+        sequences_.end());
 }
 
 namespace {

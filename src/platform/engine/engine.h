@@ -25,11 +25,11 @@ class TriggerArea2D;
 
 // Game time is kept in integer microseconds: adding 0.1 s ten times must reach 1 s exactly.
 struct Time {
-    std::int64_t gameTicks = 0;  // advances by real time x speed
-    std::int64_t realTicks = 0;  // advances by real time
+    std::int64_t gameTicks = 0; // advances by real time x speed
+    std::int64_t realTicks = 0; // advances by real time
     std::int64_t frameCount = 0;
-    double speed = 1;            // 0 freezes waits and animations; frame calls go on
-    double deltaTime = 0;        // game seconds of the current frame
+    double speed = 1;     // 0 freezes waits and animations; frame calls go on
+    double deltaTime = 0; // game seconds of the current frame
     double unscaledDeltaTime = 0;
     double gameSeconds() const { return static_cast<double>(gameTicks) / 1e6; }
 };
@@ -57,7 +57,7 @@ struct InputEvent {
 // Starts run before pointer dispatch so that a handler never sees an object whose start()
 // has not run yet (a freshly built board is pressable on its first frame).
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -135,13 +135,13 @@ public:
     void behaviourEnabledChanged(Behaviour& b, bool enabled);
     void objectActivated(GameObject& o);
 
-private:
+  private:
     struct PointerState {
         bool down = false;
         Vec2 position;
-        Ref<GameObject> press;    // the object that received the press
-        Ref<GameObject> hover;    // the enter target under the pointer
-        Ref<GameObject> clickOn;  // the button pressed, for the click on release
+        Ref<GameObject> press;   // the object that received the press
+        Ref<GameObject> hover;   // the enter target under the pointer
+        Ref<GameObject> clickOn; // the button pressed, for the click on release
     };
 
     void takeEvents(std::vector<InputEvent>& pointerEvents);
@@ -193,6 +193,8 @@ private:
     AudioOutput* audio_ = &nullAudio_;
 };
 
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+    return Engine::current();
+}
 
 } // namespace petek

@@ -1,5 +1,5 @@
-#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/sequence_state.h"
 
 #include <algorithm>
@@ -7,7 +7,9 @@
 
 namespace petek {
 
-Engine& Component::engine() const { return owner_ ? owner_->engine() : Engine::current(); }
+Engine& Component::engine() const {
+    return owner_ ? owner_->engine() : Engine::current();
+}
 
 Behaviour::~Behaviour() {
     // Normally the engine has ended them before deletion; this covers components removed
@@ -40,12 +42,16 @@ SequenceHandle Behaviour::invokeAfter(double seconds, std::function<void()> fn) 
     return startSequence(delayedCall(seconds, std::move(fn)));
 }
 
-void Behaviour::stopAllSequences() { engine().stopSequencesOf(*this); }
+void Behaviour::stopAllSequences() {
+    engine().stopSequencesOf(*this);
+}
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return engine_ ? *engine_ : Engine::current(); }
+Engine& GameObject::engine() const {
+    return engine_ ? *engine_ : Engine::current();
+}
 
 void GameObject::setActive(bool on) {
     if (active_ == on) return;
@@ -136,7 +142,8 @@ Vec3 GameObject::worldScale() const {
 
 float GameObject::worldAlpha() const {
     float a = 1;
-    for (const GameObject* o = this; o; o = o->parent_) a *= o->transform.alpha;
+    for (const GameObject* o = this; o; o = o->parent_)
+        a *= o->transform.alpha;
     return a;
 }
 

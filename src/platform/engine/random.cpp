@@ -9,7 +9,9 @@ std::mt19937& Random::generator() {
     return gen;
 }
 
-void Random::seed(std::uint32_t value) { generator().seed(value); }
+void Random::seed(std::uint32_t value) {
+    generator().seed(value);
+}
 
 int Random::range(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);

@@ -19,13 +19,13 @@ class Engine;
 struct SequenceWait {
     enum class Kind { None, GameTime, RealTime, NextFrame, Until };
     Kind kind = Kind::None;
-    std::int64_t wakeTick = 0;     // game or real microseconds, by kind
-    std::int64_t frameNumber = 0;  // NextFrame: resume on a frame after this one
-    std::function<bool()> until;   // Until: resume once it returns true
+    std::int64_t wakeTick = 0;    // game or real microseconds, by kind
+    std::int64_t frameNumber = 0; // NextFrame: resume on a frame after this one
+    std::function<bool()> until;  // Until: resume once it returns true
 };
 
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type {
         SequenceWait wait;
         std::exception_ptr error;
@@ -57,7 +57,7 @@ public:
 
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -87,24 +87,32 @@ struct WaitUntil {
 };
 
 // Waits in game time: stands still while the game-time speed is 0.
-inline WaitGameSeconds wait(double seconds) { return {seconds}; }
+inline WaitGameSeconds wait(double seconds) {
+    return {seconds};
+}
 // Waits in real time, whatever the game-time speed.
-inline WaitRealSeconds waitRealtime(double seconds) { return {seconds}; }
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitUntil waitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+inline WaitRealSeconds waitRealtime(double seconds) {
+    return {seconds};
+}
+inline WaitNextFrame nextFrame() {
+    return {};
+}
+inline WaitUntil waitUntil(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
 
 struct SequenceState;
 
 // Names one started sequence; stop() ends it (at once, or at its next wait when it is the one
 // running now). Empty and harmless once the sequence has ended.
 class SequenceHandle {
-public:
+  public:
     SequenceHandle() = default;
     explicit SequenceHandle(std::weak_ptr<SequenceState> s) : state_(std::move(s)) {}
     void stop();
     bool running() const;
 
-private:
+  private:
     std::weak_ptr<SequenceState> state_;
 };
 

@@ -99,14 +99,16 @@ std::string toUtf8(std::u16string_view s) {
 
 std::size_t length16(std::string_view utf8) {
     std::size_t n = 0, i = 0;
-    while (i < utf8.size()) n += decodeOne(utf8, i) >= 0x10000 ? 2 : 1;
+    while (i < utf8.size())
+        n += decodeOne(utf8, i) >= 0x10000 ? 2 : 1;
     return n;
 }
 
 std::string dropLast(std::string_view utf8) {
     if (utf8.empty()) return {};
     std::size_t end = utf8.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
     return std::string(utf8.substr(0, end));
 }
 
@@ -115,8 +117,10 @@ std::string_view trim(std::string_view text) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
     };
     std::size_t b = 0, e = text.size();
-    while (b < e && ws(text[b])) ++b;
-    while (e > b && ws(text[e - 1])) --e;
+    while (b < e && ws(text[b]))
+        ++b;
+    while (e > b && ws(text[e - 1]))
+        --e;
     return text.substr(b, e - b);
 }
 

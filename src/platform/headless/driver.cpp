@@ -27,7 +27,8 @@ std::vector<std::string> Driver::split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (in >> w)
+        words.push_back(w);
     return words;
 }
 
@@ -62,10 +63,13 @@ double Driver::toNumber(const std::string& word) {
 }
 
 void Driver::runFrames(int n) {
-    for (int i = 0; i < n && !engine_.quitRequested(); ++i) engine_.frame(clock_.nextFrameMicros());
+    for (int i = 0; i < n && !engine_.quitRequested(); ++i)
+        engine_.frame(clock_.nextFrameMicros());
 }
 
-void Driver::waitSeconds(double seconds) { runFrames(static_cast<int>(std::lround(seconds * 60))); }
+void Driver::waitSeconds(double seconds) {
+    runFrames(static_cast<int>(std::lround(seconds * 60)));
+}
 
 GameObject& Driver::object(const std::string& name) {
     GameObject* o = engine_.findAny(name);
@@ -77,8 +81,9 @@ GameObject& Driver::target(const Args& words) {
     if (words.empty()) throw ScriptError{"a target is missing"};
     for (auto& r : resolvers_)
         if (auto found = r(words)) {
-            if (!*found) throw ScriptError{"no such target: " + words[0] + " " +
-                                           (words.size() > 1 ? words[1] : "")};
+            if (!*found)
+                throw ScriptError{"no such target: " + words[0] + " " +
+                                  (words.size() > 1 ? words[1] : "")};
             return **found;
         }
     if (words.size() != 1) throw ScriptError{"a target is one object name"};
@@ -140,7 +145,8 @@ void Driver::registerCoreCommands() {
     addCommand("set-string", [](Driver& d, const Args& a) {
         if (a.empty()) throw ScriptError{"usage: set-string KEY TEXT"};
         std::string text;
-        for (std::size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
+        for (std::size_t i = 1; i < a.size(); ++i)
+            text += (i > 1 ? " " : "") + a[i];
         if (d.setString) d.setString(a[0], text);
     });
     addCommand("print-int", [need](Driver& d, const Args& a) {
@@ -198,7 +204,8 @@ void Driver::registerCoreCommands() {
         auto* f = o.getComponent<InputField>();
         if (!f) throw ScriptError{a[0] + " has no input field"};
         std::string text;
-        for (std::size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
+        for (std::size_t i = 1; i < a.size(); ++i)
+            text += (i > 1 ? " " : "") + a[i];
         f->text = text;
         d.runFrames(1);
     });
@@ -224,12 +231,14 @@ void Driver::registerCoreCommands() {
         GameObject& o = d.target(a);
         Vec2 c = centre(o);
         std::string name;
-        for (std::size_t i = 0; i < a.size(); ++i) name += (i ? " " : "") + a[i];
+        for (std::size_t i = 0; i < a.size(); ++i)
+            name += (i ? " " : "") + a[i];
         d.out() << name << " " << formatNumber(c.x) << " " << formatNumber(c.y) << "\n";
     });
     addCommand("print-log", [need](Driver& d, const Args& a) {
         need(a, 0, "print-log");
-        for (auto& l : d.log().take()) d.out() << logLevelName(l.level) << " " << escape(l.text) << "\n";
+        for (auto& l : d.log().take())
+            d.out() << logLevelName(l.level) << " " << escape(l.text) << "\n";
     });
     addCommand("system-language", [need](Driver& d, const Args& a) {
         need(a, 1, "system-language CODE");
@@ -261,7 +270,8 @@ void Driver::registerCoreCommands() {
     });
     addCommand("print-urls", [need](Driver& d, const Args& a) {
         need(a, 0, "print-urls");
-        for (auto& u : d.device().openedUrls) d.out() << "url " << u << "\n";
+        for (auto& u : d.device().openedUrls)
+            d.out() << "url " << u << "\n";
         d.device().openedUrls.clear();
     });
     addCommand("print-button", [need](Driver& d, const Args& a) {
@@ -271,7 +281,8 @@ void Driver::registerCoreCommands() {
         d.out() << a[0] << (b->interactable ? " accepts presses" : " refuses presses") << "\n";
     });
     addCommand("echo", [](Driver& d, const Args& a) {
-        for (std::size_t i = 0; i < a.size(); ++i) d.out() << (i ? " " : "") << a[i];
+        for (std::size_t i = 0; i < a.size(); ++i)
+            d.out() << (i ? " " : "") << a[i];
         d.out() << "\n";
     });
 }

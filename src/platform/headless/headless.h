@@ -11,7 +11,7 @@
 namespace petek {
 
 class HeadlessDevice : public Device {
-public:
+  public:
     int width = 1080, height = 1920;
     std::string language = "tr";
     bool touch = false;
@@ -27,7 +27,7 @@ public:
 };
 
 class HeadlessAudio : public AudioOutput {
-public:
+  public:
     std::vector<PlayedSound> played;
     void play(const AudioSource& source, const std::string& clip) override;
 };
@@ -35,10 +35,10 @@ public:
 // Steps an engine at 60 frames a second with exact integer microseconds: 60 frames make one
 // second of real time, not a microsecond more.
 class FrameClock {
-public:
+  public:
     std::int64_t nextFrameMicros();
 
-private:
+  private:
     std::int64_t index_ = 0;
 };
 

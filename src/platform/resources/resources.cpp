@@ -12,8 +12,12 @@ std::filesystem::path& rootRef() {
 }
 } // namespace
 
-void Resources::setRoot(const std::filesystem::path& root) { rootRef() = root; }
-const std::filesystem::path& Resources::root() { return rootRef(); }
+void Resources::setRoot(const std::filesystem::path& root) {
+    rootRef() = root;
+}
+const std::filesystem::path& Resources::root() {
+    return rootRef();
+}
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath) {
     std::filesystem::path rel{std::string(resourcePath)};

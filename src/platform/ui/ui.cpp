@@ -14,7 +14,8 @@ Text* InputField::placeholder() const {
 std::string InputField::displayText() const {
     if (!password) return text;
     std::string out;
-    for (std::size_t i = 0, n = utf::length16(text); i < n; ++i) out += maskCharacter;
+    for (std::size_t i = 0, n = utf::length16(text); i < n; ++i)
+        out += maskCharacter;
     return out;
 }
 
@@ -42,7 +43,8 @@ void Animator::advance(double dt) {
         double t = time_;
         if (clip.duration > 0) {
             if (clip.loop) {
-                while (t >= clip.duration) t -= clip.duration;
+                while (t >= clip.duration)
+                    t -= clip.duration;
             } else if (t > clip.duration) {
                 t = clip.duration;
             }

@@ -15,12 +15,12 @@ namespace petek {
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Cloneable<Text> {
-public:
+  public:
     Text() = default;
     explicit Text(std::string t) : text(std::move(t)) {}
     std::string text;
     Color color = colors::black;
-    float fontSize = 32;     // canvas units (line height)
+    float fontSize = 32; // canvas units (line height)
     bool bold = false;
     TextAlign align = TextAlign::Center;
     bool wrap = true;        // wrap to the object's width
@@ -31,9 +31,9 @@ public:
 enum class ImageShape { Rect, RoundedRect, Hexagon, Circle };
 
 class Image : public Cloneable<Image> {
-public:
+  public:
     Color color = colors::white;
-    std::string picture;   // resource path of a picture; empty draws the shape in colour
+    std::string picture; // resource path of a picture; empty draws the shape in colour
     ImageShape shape = ImageShape::Rect;
     float cornerRadius = 0;
     Color outlineColor = colors::clear; // rim drawn inside the edge
@@ -47,7 +47,7 @@ public:
 // A press followed by a release on the same button calls onClick, unless the button refuses
 // presses (interactable false).
 class Button : public Cloneable<Button> {
-public:
+  public:
     bool interactable = true;
     std::function<void()> onClick;
     std::string operation; // the operation it calls, for the driver and the docs
@@ -57,9 +57,9 @@ public:
 };
 
 class InputField : public Cloneable<InputField> {
-public:
+  public:
     std::string text;
-    bool password = false; // shown masked
+    bool password = false;  // shown masked
     int characterLimit = 0; // 0 = none
     bool focused = false;
     // The hint shown while empty is the first Text found in the field's children.
@@ -71,7 +71,7 @@ public:
 
 // A bar with a fill from 0 to 1, used as a progress / cooldown bar.
 class Scrollbar : public Cloneable<Scrollbar> {
-public:
+  public:
     float size = 0;
     Color trackColor = Color{0, 0, 0, 0.35f};
     Color fillColor = colors::white;
@@ -79,7 +79,7 @@ public:
 };
 
 class AudioSource : public Cloneable<AudioSource> {
-public:
+  public:
     bool mute = false;
     float volume = 1;
     std::string clip; // resource path of its own clip, for play()
@@ -99,7 +99,7 @@ struct AnimationClip {
 // Plays one of its clips, chosen from its boolean parameters, in game time. Restarts from the
 // beginning whenever its object becomes active again.
 class Animator : public Cloneable<Animator> {
-public:
+  public:
     bool enabled = true;
     void setBool(const std::string& name, bool value) { params_[name] = value; }
     bool getBool(const std::string& name) const {
@@ -116,7 +116,7 @@ public:
     // Called by the engine each frame with the game-time step.
     void advance(double dt);
 
-private:
+  private:
     std::map<std::string, bool> params_;
     std::vector<AnimationClip> clips_;
     std::string current_;
@@ -129,7 +129,7 @@ private:
 // A 2D trigger area (a box of the given size around the object's centre). When two areas
 // start to overlap, the behaviours of both objects hear onTriggerEnter2D.
 class TriggerArea2D : public Cloneable<TriggerArea2D> {
-public:
+  public:
     Vec2 size{0, 0}; // 0 = the object's own size
     Vec2 offset{0, 0};
 };
