@@ -162,6 +162,14 @@ int main(int argc, char** argv) {
     }
     Stats s = summarise(ours);
     print("store write (WAL, committed)", s, ours.size());
+    {
+        std::size_t slowest = 0, over1ms = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            if (ours[i] > ours[slowest]) slowest = i;
+            if (ours[i] > 1000) ++over1ms;
+        }
+        std::printf("slowest single write: #%zu; writes over 1 ms: %zu\n", slowest, over1ms);
+    }
     std::printf("background checkpoints during the writes: %llu\n",
                 static_cast<unsigned long long>(prefs->backgroundCheckpoints()));
     auto t0 = Clock::now();

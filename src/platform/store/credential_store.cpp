@@ -78,7 +78,9 @@ struct PendingCall {
 // time-out; the keyring may be stuck behind an unlock prompt that nobody answers.
 template <class Start, class Finish>
 bool runCall(std::chrono::milliseconds timeout, Start start, Finish finish, std::string& error) {
-    GMainContext* ctx = g_main_context_new();
+    // One context for every call: the keyring's proxies deliver their signals to the context of
+    // the first call, and they drain whenever a later call iterates it.
+    static GMainContext* const ctx = g_main_context_new();
     g_main_context_push_thread_default(ctx);
     GCancellable* cancel = g_cancellable_new();
     auto* call = new PendingCall;
@@ -135,7 +137,6 @@ bool runCall(std::chrono::milliseconds timeout, Start start, Finish finish, std:
         error = "no answer, call abandoned";
     }
     g_object_unref(cancel);
-    g_main_context_unref(ctx);
     return ok;
 }
 

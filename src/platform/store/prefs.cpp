@@ -232,6 +232,9 @@ struct Prefs::Db {
         int logFrames = 0, copied = 0;
         int rc = sqlite3_wal_checkpoint_v2(db, "main", mode, &logFrames, &copied);
         if (rc != SQLITE_OK) {
+            // A background pass that meets a write in progress simply runs again when the next
+            // write signals it.
+            if (mode == SQLITE_CHECKPOINT_PASSIVE && (rc & 0xff) == SQLITE_BUSY) return false;
             Log::warning(std::string("prefs: ") + what +
                          " checkpoint did not finish: " + sqlite3_errmsg(db));
             return false;
