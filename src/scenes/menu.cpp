@@ -1,6 +1,566 @@
-// Placeholder until the scene is laid out: an empty scene whose back key returns to the menu.
+// Scene 0, the main menu, as data: the wordmark, the tiles of the main buttons, the mode,
+// settings, market, exit and language panels, the record dialogs' places and the transition.
+#include "menu/anamenu.h"
+#include "menu/ayarlar.h"
+#include "menu/cihaz_durumu.h"
+#include "menu/ses_manager.h"
+#include "scenes/kit.h"
 #include "scenes/scenes.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace petek {
-void buildMenuScene(Engine& e) { e.createObject("placeholder"); }
+
+namespace {
+
+using namespace kit;
+
+constexpr Vec2 kanvasBoyutu{720, 1280};
+constexpr Color dialogRengi = Color::hex(0xFFF8E7);
+constexpr Color sonukRenk = Color::hex(0xB0BEC5);
+constexpr Color ipucuYazisiRengi = Color::hex(0x8A90A8);
+constexpr Color turkKirmizisi = Color::hex(0xE30A17);
+// The menu's panels stand on tiles full of text: see-through, those would read through them.
+constexpr Color panelRengi = Color::hex(0xF4F5FA);
+
+// A tile of the menu or a dialog button: the game's rounded button with dark text; the label
+// object takes the name of the text field that a behaviour writes into, when there is one.
+GameObject& dugme(Engine& e, GameObject* parent, const std::string& name, const std::string& yazi,
+                  Vec2 at, Vec2 size, Color renk, std::function<void()> tik,
+                  const std::string& islem, float punto, const std::string& yaziAdi = {},
+                  Color yaziRengi = palette::ink) {
+    GameObject& b =
+        button(e, parent, name, yazi, at, size, renk, std::move(tik), islem, yaziRengi, punto);
+    if (!yaziAdi.empty()) b.child(0)->name = yaziAdi;
+    return b;
+}
+
+GameObject& kapatDugmesi(Engine& e, GameObject* parent, const std::string& name, Vec2 at,
+                         std::function<void()> tik, const std::string& islem) {
+    GameObject& b = object(e, parent, name, at, {84, 84});
+    auto& img = image(b, palette::danger, ImageShape::Circle);
+    img.outlineColor = colors::white;
+    img.outlineWidth = 4;
+    img.dropShadow = true;
+    auto& btn = b.addComponent<Button>();
+    btn.onClick = std::move(tik);
+    btn.operation = islem;
+    GameObject& s = object(e, &b, name + "_Yazi", {0, 2}, {70, 60});
+    text(s, "✕", 40, colors::white);
+    return b;
+}
+
+GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
+                 Color renk = panelRengi) {
+    GameObject& p = object(e, parent, name, at, size);
+    auto& img = image(p, renk, ImageShape::RoundedRect, 36);
+    img.dropShadow = true;
+    return p;
+}
+
+// A dialog inside the settings panel: opaque, so that the settings buttons do not show through.
+GameObject& dialog(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size) {
+    GameObject& d = object(e, parent, name, at, size);
+    auto& img = image(d, dialogRengi, ImageShape::RoundedRect, 30);
+    img.outlineColor = palette::cellRim;
+    img.outlineWidth = 4;
+    img.dropShadow = true;
+    return d;
+}
+
+// A full-canvas layer that dims what lies behind it and takes its presses.
+GameObject& katman(Engine& e, GameObject* parent, const std::string& name) {
+    GameObject& k = object(e, parent, name, {0, 0}, kanvasBoyutu);
+    image(k, palette::dim);
+    return k;
+}
+
+Text& metin(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size, float punto,
+            Color renk = palette::ink, bool kalin = true) {
+    return *label(e, parent, name, "", at, size, punto, renk, kalin).getComponent<Text>();
+}
+
+InputField& girdi(Engine& e, GameObject* parent, const std::string& name, Vec2 at, bool sifre) {
+    GameObject& o = object(e, parent, name, at, {520, 84});
+    auto& img = image(o, colors::white, ImageShape::RoundedRect, 20);
+    img.outlineColor = Color::hex(0x9AA3C7);
+    img.outlineWidth = 3;
+    auto& alan = o.addComponent<InputField>();
+    alan.password = sifre;
+    // The hint is the field's first text; the language sets it.
+    GameObject& ipucu = object(e, &o, name + "_Ipucu", {0, 0}, {488, 60});
+    auto& t = text(ipucu, "", 28, ipucuYazisiRengi, false);
+    t.align = TextAlign::Left;
+    t.wrap = false;
+    return alan;
+}
+
+void sekilsiz(GameObject& o) {
+    for (auto* img : o.getComponents<Image>())
+        img->raycastTarget = false;
+    for (auto& c : o.children())
+        sekilsiz(*c);
+}
+
+GameObject& bant(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
+                 Color renk, float donus = 0) {
+    GameObject& b = object(e, parent, name, at, size);
+    image(b, renk);
+    b.transform.rotation = donus;
+    return b;
+}
+
+// The three flags, drawn from colour bands and circles (3 : 2, any size).
+GameObject& bayrak(Engine& e, GameObject* parent, const std::string& name, int dil, Vec2 at,
+                   Vec2 size) {
+    GameObject& f = object(e, parent, name, at, size);
+    float w = size.x, h = size.y;
+    if (dil == 0) {
+        image(f, turkKirmizisi);
+        GameObject& ay = object(e, &f, name + "_ay", {-0.25f * h, 0}, {0.5f * h, 0.5f * h});
+        image(ay, colors::white, ImageShape::Circle);
+        GameObject& oyuk = object(e, &f, name + "_oyuk", {-0.1875f * h, 0}, {0.4f * h, 0.4f * h});
+        image(oyuk, turkKirmizisi, ImageShape::Circle);
+        GameObject& yildiz =
+            object(e, &f, name + "_yildiz", {0.09f * h, 0.01f * h}, {0.32f * h, 0.32f * h});
+        text(yildiz, "★", 0.3f * h, colors::white, false).wrap = false;
+    } else if (dil == 1) {
+        image(f, Color::hex(0x012169));
+        float aci = static_cast<float>(std::atan2(h, w) * 180 / 3.14159265358979);
+        float capraz = std::sqrt(w * w + h * h) - 0.12f * h;
+        bant(e, &f, name + "_beyaz1", {}, {capraz, 0.2f * h}, colors::white, aci);
+        bant(e, &f, name + "_beyaz2", {}, {capraz, 0.2f * h}, colors::white, -aci);
+        bant(e, &f, name + "_kirmizi1", {}, {capraz, 0.07f * h}, Color::hex(0xC8102E), aci);
+        bant(e, &f, name + "_kirmizi2", {}, {capraz, 0.07f * h}, Color::hex(0xC8102E), -aci);
+        bant(e, &f, name + "_beyazYatay", {}, {w, 0.34f * h}, colors::white);
+        bant(e, &f, name + "_beyazDikey", {}, {0.34f * h, h}, colors::white);
+        bant(e, &f, name + "_kirmiziYatay", {}, {w, 0.2f * h}, Color::hex(0xC8102E));
+        bant(e, &f, name + "_kirmiziDikey", {}, {0.2f * h, h}, Color::hex(0xC8102E));
+    } else {
+        bant(e, &f, name + "_siyah", {0, h / 3}, {w, h / 3}, colors::black);
+        bant(e, &f, name + "_kirmizi", {0, 0}, {w, h / 3}, Color::hex(0xDD0000));
+        bant(e, &f, name + "_altin", {0, -h / 3}, {w, h / 3}, Color::hex(0xFFCE00));
+    }
+    sekilsiz(f);
+    return f;
+}
+
+// The wordmark: the game's name on a strip of honeycomb cells.
+GameObject& logo(Engine& e, GameObject* parent) {
+    GameObject& l = object(e, parent, "tarvino_I", {0, 452}, {460, 190});
+    image(l, colors::clear).raycastTarget = false;
+    const float r = 54;
+    const char* harfler[] = {"P", "E", "T", "E", "K"};
+    for (int i = 0; i < 5; ++i) {
+        float x = static_cast<float>(i - 2) * 1.5f * r;
+        float y = (i % 2 == 0 ? 1.f : -1.f) * 0.433f * r;
+        GameObject& h =
+            object(e, &l, std::string("tarvino_I_") + std::to_string(i), {x, y}, hexSize(r - 3));
+        auto& img = image(h, palette::ribbon, ImageShape::Hexagon);
+        img.outlineColor = palette::cellRim;
+        img.outlineWidth = 5;
+        img.dropShadow = true;
+        img.raycastTarget = false;
+        GameObject& harf = object(e, &h, h.name + "_Yazi", {0, 0}, hexSize(r - 3));
+        text(harf, harfler[i], 62, palette::ink).wrap = false;
+    }
+    return l;
+}
+
+// A few faint cells behind the menu, so the background reads as a honeycomb too.
+void petekIzleri(Engine& e, GameObject* parent) {
+    GameObject& izler = object(e, parent, "petekIzleri");
+    const Vec2 yerler[] = {{-300, 590}, {-210, 642}, {-300, 486},  {300, -470},
+                           {210, -522}, {300, -574}, {-330, -120}, {330, 170}};
+    int i = 0;
+    for (Vec2 p : yerler) {
+        GameObject& iz = object(e, &izler, "iz" + std::to_string(i++), p, hexSize(58));
+        auto& img = image(iz, Color{1, 1, 1, 0.04f}, ImageShape::Hexagon);
+        img.outlineColor = Color{1, 1, 1, 0.16f};
+        img.outlineWidth = 2;
+        img.raycastTarget = false;
+    }
+}
+
+void panelKapanisi(GameObject& panel, std::function<void()> sonra = {}) {
+    panel.addComponent<PanelKapat>();
+    panelAnimator(panel, [sonra](GameObject& o) {
+        if (auto* k = o.getComponent<PanelKapat>()) k->paneliKapat();
+        if (sonra) sonra();
+    });
+}
+
+// The hint-crafting tile's picture: the game's hint cell with a plus badge.
+void ipucuSimgesi(Engine& e, GameObject& b) {
+    GameObject& hucre = object(e, &b, b.name + "_petek", {-4, -4}, hexSize(52));
+    auto& img = image(hucre, palette::ribbon, ImageShape::Hexagon);
+    img.outlineColor = palette::cellRim;
+    img.outlineWidth = 4;
+    GameObject& soru = object(e, &hucre, hucre.name + "_Yazi", {0, 0}, hexSize(52));
+    text(soru, "?", 56, palette::ink).wrap = false;
+    GameObject& arti = object(e, &b, b.name + "_arti", {50, 36}, {46, 46});
+    auto& a = image(arti, colors::white, ImageShape::Circle);
+    a.outlineColor = palette::itemOffer;
+    a.outlineWidth = 3;
+    GameObject& artiYazi = object(e, &arti, arti.name + "_Yazi", {0, 0}, {46, 46});
+    text(artiYazi, "+", 36, palette::itemOffer).wrap = false;
+    sekilsiz(hucre);
+    sekilsiz(arti);
+}
+
+// A small picture on the empty middle line of a tile's label: between the two words of the
+// Turkish labels, under the one word of the English and German ones.
+void simge(Engine& e, GameObject& b, const std::string& isaret) {
+    GameObject& s = object(e, &b, b.name + "_simge", {0, 0}, {60, 40});
+    text(s, isaret, 34, Color{0.11f, 0.15f, 0.28f, 0.55f}).wrap = false;
+}
+
+// The exit button's picture, the power sign: a ring open at the top, and a bar through it.
+void gucSimgesi(Engine& e, GameObject& b, Color zemin) {
+    GameObject& halka = object(e, &b, b.name + "_halka", {0, -3}, {48, 48});
+    auto& h = image(halka, colors::clear, ImageShape::Circle);
+    h.outlineColor = colors::white;
+    h.outlineWidth = 6;
+    GameObject& aciklik = object(e, &b, b.name + "_aciklik", {0, 20}, {22, 20});
+    image(aciklik, zemin);
+    GameObject& cubuk = object(e, &b, b.name + "_cubuk", {0, 10}, {7, 32});
+    image(cubuk, colors::white, ImageShape::RoundedRect, 3.5f);
+    sekilsiz(halka);
+    sekilsiz(aciklik);
+    sekilsiz(cubuk);
+}
+
+} // namespace
+
+void buildMenuScene(Engine& e) {
+    // The click player first: a scene loaded again finds the surviving one by this name.
+    GameObject& ses = e.createObject("SoundManager");
+    ses.addComponent<AudioSource>();
+    ses.addComponent<SesManager>().dokunmaSesi = "sounds/click";
+
+    GameObject& yonetici = e.createObject("AnaMenu");
+    auto& menu = yonetici.addComponent<Anamenu>();
+    auto& ayar = yonetici.addComponent<Ayarlar>();
+    Ref<Ayarlar> ayarRef(&ayar);
+
+    GameObject& kanvas = object(e, nullptr, "menuKanvas", {0, 0}, kanvasBoyutu);
+    background(e, &kanvas);
+    petekIzleri(e, &kanvas);
+    menu.tarvino_I = &logo(e, &kanvas);
+
+    // ---- main buttons: entries of `objeler`, then the two buttons that are not entries.
+    menu.objeler.resize(7);
+    // Entry 0: the Turkish strapline under the wordmark. A decoration with a button, as every
+    // entry is, that does nothing when pressed; shown only while the menu speaks Turkish.
+    {
+        GameObject& s = object(e, &kanvas, "objeler0", {0, 318}, {470, 58});
+        auto& img = image(s, Color{1, 1, 1, 0.12f}, ImageShape::RoundedRect, 29);
+        img.outlineColor = Color{1, 1, 1, 0.3f};
+        img.outlineWidth = 2;
+        s.addComponent<Button>();
+        GameObject& y = object(e, &s, "objeler0_Yazi", {0, 0}, {450, 44});
+        text(y, "Türkçe Kelime Bulmacası", 28, colors::white).letterSpacing = 1;
+        menu.objeler[0] = &s;
+    }
+    menu.objeler[4] = &dugme(
+        e, &kanvas, "objeler4", "", {0, 160}, {600, 150}, palette::ribbon,
+        [&menu] { menu.basilanaGorePanel("basla"); }, "basilanaGorePanel basla", 64);
+    menu.objeler[4]->getComponentInChildren<Text>()->letterSpacing = 4;
+    // The tiles' pictures come after their labels: a label is the first text of its tile.
+    menu.objeler[1] = &dugme(
+        e, &kanvas, "objeler1", "", {-155, -20}, {290, 150}, palette::store,
+        [&menu] { menu.basilanaGorePanel("market"); }, "basilanaGorePanel market", 30);
+    simge(e, *menu.objeler[1], "♦");
+    menu.objeler[2] = &dugme(
+        e, &kanvas, "objeler2", "", {155, -20}, {290, 150}, palette::freeLetter,
+        [&menu] { menu.basilanaGorePanel("ayarlar"); }, "basilanaGorePanel ayarlar", 30);
+    simge(e, *menu.objeler[2], "⚙");
+    {
+        // Hint crafting speaks through its picture, so it needs no label in any language.
+        GameObject& y = dugme(
+            e, &kanvas, "basilanaGorePanel_yoldas_B", "", {-155, -190}, {290, 150}, palette::brain,
+            [&menu] { menu.basilanaGorePanel("yoldas"); }, "basilanaGorePanel yoldas", 30);
+        ipucuSimgesi(e, y);
+    }
+    menu.objeler[3] = &dugme(
+        e, &kanvas, "objeler3", "", {155, -190}, {290, 150}, palette::meaning,
+        [&menu] { menu.yildizVer(); }, "yildizVer", 30);
+    simge(e, *menu.objeler[3], "★");
+    menu.objeler[5] = &dugme(
+        e, &kanvas, "objeler5", "", {0, -360}, {600, 150}, palette::diploma,
+        [&menu] { menu.basilanaGorePanel("profil"); }, "basilanaGorePanel profil", 30);
+    simge(e, *menu.objeler[5], "❖");
+    {
+        // Entry 6: the language button, its code beside the flag of the language.
+        GameObject& d = dugme(
+            e, &kanvas, "objeler6", "", {-230, -548}, {220, 100}, Color{1, 1, 1, 0.9f},
+            [&menu] { menu.dilPaneliAC(); }, "dilPaneliAC", 38);
+        GameObject* kod = d.child(0);
+        kod->transform.localPosition = {48, 0, 0};
+        kod->transform.size = {100, 60};
+        kod->getComponent<Text>()->wrap = false;
+        GameObject& cerceve = object(e, &d, "dil_I", {-48, 0}, {92, 62});
+        auto& img = image(cerceve, palette::ink);
+        img.raycastTarget = false;
+        menu.turkce_I = &bayrak(e, &cerceve, "turkce_I", 0, {}, {84, 56});
+        menu.eng_I = &bayrak(e, &cerceve, "eng_I", 1, {}, {84, 56});
+        menu.german_I = &bayrak(e, &cerceve, "german_I", 2, {}, {84, 56});
+        menu.dil_I = &cerceve;
+        menu.objeler[6] = &d;
+    }
+    {
+        GameObject& c = object(e, &kanvas, "basilanaGorePanel_cikisYap_B", {270, -548}, {100, 100});
+        auto& img = image(c, palette::danger, ImageShape::Circle);
+        img.outlineColor = colors::white;
+        img.outlineWidth = 4;
+        img.dropShadow = true;
+        auto& b = c.addComponent<Button>();
+        b.onClick = [&menu] { menu.basilanaGorePanel("cikisYap"); };
+        b.operation = "basilanaGorePanel cikisYap";
+        gucSimgesi(e, c, palette::danger);
+    }
+
+    // ---- the dim layer behind an open dialog
+    GameObject& kararti = katman(e, &kanvas, "kararti_P");
+    kararti.setActive(false);
+    menu.kararti_P = &kararti;
+
+    // ---- mode panels. Only the Turkish one is ever opened: English and German start their
+    // own mode from the play button; the back key still looks at all three.
+    {
+        GameObject& modlar = katman(e, &kanvas, "modlar_P");
+        menu.modlar_P = &modlar;
+        GameObject& k = kart(e, &modlar, "modlarKart", {0, 0}, {620, 880});
+        label(e, &k, "modlarBaslik", "OYUN MODLARI", {0, 360}, {440, 70}, 46, palette::ink);
+        kapatDugmesi(
+            e, &k, "modlarKapat_B", {250, 372}, [&menu] { menu.paneller(); }, "paneller");
+        struct Mod {
+            const char* kimlik;
+            const char* yazi;
+            Color renk;
+        };
+        const Mod modlar_[] = {{"normal", "NORMAL", palette::ribbon},
+                               {"tersine", "KARMA", palette::itemOffer},
+                               {"eng", "İNGİLİZCE", palette::freeLetter},
+                               {"german", "ALMANCA", palette::brain}};
+        float y = 200;
+        for (const Mod& m : modlar_) {
+            std::string id = m.kimlik;
+            dugme(
+                e, &k, "modSecim_" + id + "_B", m.yazi, {0, y}, {520, 124}, m.renk,
+                [&menu, id] { menu.modSecim(id); }, "modSecim " + id, 44);
+            y -= 154;
+        }
+    }
+    for (auto* alan : {&menu.modlar_P_Eng, &menu.modlar_P_German}) {
+        GameObject& p =
+            katman(e, &kanvas, alan == &menu.modlar_P_Eng ? "modlar_P_Eng" : "modlar_P_German");
+        kart(e, &p, p.name + "_Kart", {0, 0}, {620, 880});
+        p.setActive(false);
+        *alan = &p;
+    }
+
+    // ---- settings panel: title, close button, the buttons' group and the dialogs, which
+    // share the panel's content as their parent with "kapat_B".
+    {
+        GameObject& panel = kart(e, &kanvas, "ayarlar_P", {0, 0}, {660, 900});
+        // Once the panel has closed, by any way, the settings behaviour goes passive with it.
+        panelKapanisi(panel, [ayarRef] {
+            if (Ayarlar* a = ayarRef.get()) a->ayarlariPasifHaleGetir();
+        });
+        menu.ayarlar_P = &panel;
+        GameObject& icerik = object(e, &panel, "ayarlarIcerik", {0, 0}, {660, 900});
+        ayar.ayarlarYazisi = &metin(e, &icerik, "ayarlarYazisi", {-20, 372}, {460, 80}, 50);
+        kapatDugmesi(
+            e, &icerik, "kapat_B", {262, 374}, [&menu] { menu.paneller(); }, "paneller");
+
+        GameObject& grup = object(e, &icerik, "ayarlardakiButunButonlar");
+        ayar.ayarlardakiButunButonlar = &grup;
+        auto yazisi = [](GameObject& b) { return b.getComponentInChildren<Text>(); };
+        const Vec2 genis{560, 140};
+        GameObject& acik = dugme(
+            e, &grup, "sesAcik", "", {0, 205}, genis, palette::store,
+            [&ayar] { ayar.sesDegis("acik"); }, "sesDegis acik", 30, "sesAcikYazisi");
+        ayar.sesAcik = &acik;
+        ayar.sesAcikYazisi = yazisi(acik);
+        GameObject& kapali = dugme(
+            e, &grup, "sesKapali", "", {0, 205}, genis, sonukRenk,
+            [&ayar] { ayar.sesDegis("kapali"); }, "sesDegis kapali", 30, "sesKapaliYazisi");
+        ayar.sesKapali = &kapali;
+        ayar.sesKapaliYazisi = yazisi(kapali);
+        GameObject& sifirla = dugme(
+            e, &grup, "oyunKayitlariniSifirla_B", "", {0, 45}, genis, palette::danger,
+            [&ayar] { ayar.oyunKayitlariniSifirla(); }, "oyunKayitlariniSifirla", 30,
+            "oyunuSifirlaButon");
+        ayar.oyunuSifirlaButon = yazisi(sifirla);
+        // The record buttons open the online-record dialogs once that work lands; until then
+        // they show in their places and do nothing.
+        GameObject& kaydet =
+            dugme(e, &grup, "oyunKayitAltinaAl_B", "", {0, -115}, genis, palette::freeLetter, {},
+                  "oyunuKayitAltinaAl", 28, "oyunuKayitAltinaAlButon");
+        ayar.oyunKayitAltinaAl_B = &kaydet;
+        ayar.oyunuKayitAltinaAlButon = yazisi(kaydet);
+        GameObject& bilgi =
+            dugme(e, &grup, "kayitliOyunBilgilerim_B", "", {0, -115}, genis, palette::freeLetter,
+                  {}, "kayitliBilgilerim", 28, "kayitliBilgilerimButon");
+        ayar.kayitliOyunBilgilerim_B = &bilgi;
+        ayar.kayitliBilgilerimButon = yazisi(bilgi);
+        GameObject& yukle =
+            dugme(e, &grup, "kayitliOyunYukle_B", "", {0, -275}, genis, palette::itemOffer, {},
+                  "kayitliOyunYukle", 28, "kayitliOyunYukleButon");
+        ayar.kayitliOyunYukleButon = yazisi(yukle);
+
+        // Reset dialog.
+        GameObject& sif = dialog(e, &icerik, "oyunuSifirla_P", {0, -20}, {600, 560});
+        ayar.oyunuSifirla_P = &sif;
+        ayar.sifirlamaEminmisinMetni =
+            &metin(e, &sif, "sifirlamaEminmisinMetni", {0, 100}, {540, 220}, 36);
+        ayar.sifirlaEvet = yazisi(dugme(
+            e, &sif, "oyunuSifirlaEVET_B", "", {-140, -150}, {240, 110}, palette::danger,
+            [&ayar] { ayar.oyunuSifirlaEVET(); }, "oyunuSifirlaEVET", 36, "sifirlaEvet",
+            colors::white));
+        ayar.sifirlaHayir = yazisi(dugme(
+            e, &sif, "oyunuSifirlaHAYIR_B", "", {140, -150}, {240, 110}, palette::store,
+            [&ayar] { ayar.oyunuSifirlaHAYIR(); }, "oyunuSifirlaHAYIR", 36, "sifirlaHayir"));
+
+        // Register dialog (its operations come with the online record).
+        GameObject& kd = dialog(e, &icerik, "oyunuKayitAltinaAl_P", {0, -50}, {600, 740});
+        kd.setActive(false);
+        ayar.oyunuKayitAltinaAl_P = &kd;
+        ayar.oyunumuKaydetMetni = &metin(e, &kd, "oyunumuKaydetMetni", {0, 235}, {540, 170}, 30);
+        ayar.kullaniciAdi_IF = &girdi(e, &kd, "kullaniciAdi_IF", {0, 95}, false);
+        ayar.sifre_IF = &girdi(e, &kd, "sifre_IF", {0, -15}, true);
+        ayar.hata_T = &metin(e, &kd, "hata_T", {0, -125}, {540, 100}, 28, palette::danger);
+        ayar.oyunuKaydet_Kaydet =
+            yazisi(dugme(e, &kd, "oyunuKaydetKabul_B", "", {-140, -285}, {250, 110}, palette::store,
+                         {}, "oyunuKaydetKabul", 32, "oyunuKaydet_Kaydet"));
+        ayar.iptalButon_OyunuKaydet =
+            yazisi(dugme(e, &kd, "oyunuKaydetIptal_B", "", {140, -285}, {250, 110}, sonukRenk, {},
+                         "oyunuKaydetIptal", 32, "iptalButon_OyunuKaydet"));
+
+        // Load dialog; its message line sits directly in it.
+        GameObject& yd = dialog(e, &icerik, "kayitliOyunYukle_P", {0, -50}, {600, 740});
+        yd.setActive(false);
+        ayar.kayitliOyunYukle_P = &yd;
+        ayar.kayitliOyunYukleMetni =
+            &metin(e, &yd, "kayitliOyunYukleMetni", {0, 235}, {540, 170}, 30);
+        ayar.kullaniciAdi_KO = &girdi(e, &yd, "kullaniciAdi_KO", {0, 95}, false);
+        ayar.kullaniciSifre_KO = &girdi(e, &yd, "kullaniciSifre_KO", {0, -15}, true);
+        ayar.hata_T_KO = &metin(e, &yd, "hata_T_KO", {0, -125}, {540, 100}, 28, palette::danger);
+        ayar.yukleButon =
+            yazisi(dugme(e, &yd, "kayitliOyunYukle_Onay_B", "", {-140, -285}, {250, 110},
+                         palette::store, {}, "kayitliOyunYukle_Onay", 32, "yukleButon"));
+        ayar.iptalButon_OyunuYukle =
+            yazisi(dugme(e, &yd, "kayitliOyunYukleIptal_B", "", {140, -285}, {250, 110}, sonukRenk,
+                         {}, "kayitliOyunYukleIptal", 32, "iptalButon_OyunuYukle"));
+
+        // Registered-information panel.
+        GameObject& bp = dialog(e, &icerik, "kayitliOyunBilgileri_P", {0, -50}, {600, 740});
+        bp.setActive(false);
+        ayar.kayitliOyunBilgileri_P = &bp;
+        ayar.kayitliOyunBilgilerimMetni =
+            &metin(e, &bp, "kayitliOyunBilgilerimMetni", {0, 262}, {540, 140}, 34);
+        ayar.kullaniciAdim = &metin(e, &bp, "kullaniciAdim", {0, 135}, {540, 50}, 28);
+        GameObject& adAlani = object(e, &bp, "kullaniciAdiAlani", {0, 75}, {520, 70});
+        image(adAlani, colors::white, ImageShape::RoundedRect, 18).raycastTarget = false;
+        ayar.kullaniciAdi_T =
+            &metin(e, &adAlani, "kullaniciAdi_T", {0, 0}, {500, 56}, 32, palette::ink, false);
+        ayar.sifrem = &metin(e, &bp, "sifrem", {0, -10}, {540, 50}, 28);
+        GameObject& sifreAlani = object(e, &bp, "kullaniciSifreAlani", {0, -70}, {520, 70});
+        image(sifreAlani, colors::white, ImageShape::RoundedRect, 18).raycastTarget = false;
+        ayar.kullaniciSifre_T =
+            &metin(e, &sifreAlani, "kullaniciSifre_T", {0, 0}, {500, 56}, 32, palette::ink, false);
+        ayar.tamamButon = yazisi(dugme(e, &bp, "tmm_B", "", {0, -285}, {280, 110}, palette::store,
+                                       {}, "tmm", 34, "tamamButon"));
+    }
+
+    // ---- market panel: the product buttons arrive with the market itself.
+    {
+        GameObject& panel = kart(e, &kanvas, "market_P", {0, 0}, {640, 980});
+        panelKapanisi(panel);
+        panel.setActive(false);
+        menu.market_P = &panel;
+        kapatDugmesi(
+            e, &panel, "marketKapat_B", {252, 428}, [&menu] { menu.paneller(); }, "paneller");
+        GameObject& urunler = object(e, &panel, "marketUrunleri_G", {0, -40}, {560, 780});
+        auto& img = image(urunler, Color{0.11f, 0.15f, 0.28f, 0.06f}, ImageShape::RoundedRect, 28);
+        img.outlineColor = Color{0.11f, 0.15f, 0.28f, 0.25f};
+        img.outlineWidth = 3;
+        img.raycastTarget = false;
+    }
+
+    // ---- exit dialog
+    {
+        GameObject& panel = kart(e, &kanvas, "cikis_P", {0, 0}, {600, 480});
+        panelKapanisi(panel);
+        menu.cikis_P = &panel;
+        ayar.cikisMetni = &metin(e, &panel, "cikisMetni", {0, 90}, {540, 200}, 36);
+        ayar.cikisEvetButon = dugme(
+                                  e, &panel, "cikisYapEvet_B", "", {-140, -130}, {240, 110},
+                                  palette::danger, [&menu] { menu.cikisYapEvet(); }, "cikisYapEvet",
+                                  36, "cikisEvetButon", colors::white)
+                                  .getComponentInChildren<Text>();
+        ayar.cikisHayirButon =
+            dugme(
+                e, &panel, "cikisYapHayir_B", "", {140, -130}, {240, 110}, palette::store,
+                [&menu] { menu.cikisYapHayir(); }, "cikisYapHayir", 36, "cikisHayirButon")
+                .getComponentInChildren<Text>();
+    }
+
+    // ---- language panel: each language by its own name and flag.
+    {
+        GameObject& panel = katman(e, &kanvas, "dilSec_P");
+        panel.setActive(false);
+        menu.dilSec_P = &panel;
+        GameObject& k = kart(e, &panel, "dilSecKart", {0, 0}, {560, 640});
+        const char* adlar[] = {"Türkçe", "English", "Deutsch"};
+        for (int i = 0; i < 3; ++i) {
+            std::string name = "dil_" + std::to_string(i) + "_B";
+            GameObject& b = dugme(
+                e, &k, name, adlar[i], {0, 200 - 200.f * static_cast<float>(i)}, {460, 150},
+                colors::white, [&menu, i] { menu.dil(i); }, "dil " + std::to_string(i), 40);
+            b.getComponent<Image>()->outlineColor = palette::cellRim;
+            b.getComponent<Image>()->outlineWidth = 4;
+            GameObject* ad = b.child(0);
+            ad->transform.localPosition = {60, 0, 0};
+            ad->transform.size = {280, 60};
+            bayrak(e, &b, name + "_bayrak", i, {-140, 0}, {120, 80});
+        }
+    }
+
+    // ---- the transition to the puzzle scene: an amber wipe, then the night of the puzzle
+    // scene's background, over everything. Still until a mode starts.
+    {
+        GameObject& g = object(e, &kanvas, "gecisAnimasyon_G", {0, 0}, kanvasBoyutu);
+        image(g, colors::clear).raycastTarget = false;
+        GameObject& serit = object(e, &g, "gecisSerit", {0, -1280}, kanvasBoyutu);
+        image(serit, palette::ribbon).raycastTarget = false;
+        GameObject& gece = object(e, &g, "gecisGece", {0, -1280}, kanvasBoyutu);
+        auto& gi = image(gece, palette::backgroundTop);
+        gi.gradient = true;
+        gi.gradientBottom = palette::backgroundBottom;
+        gi.raycastTarget = false;
+        GameObject& ad = object(e, &gece, "gecisYazisi", {0, 0}, {600, 100});
+        text(ad, "PETEK", 84, palette::ribbon).letterSpacing = 14;
+        auto& a = g.addComponent<Animator>();
+        a.enabled = false;
+        a.addClip({"gecis",
+                   1.1,
+                   false,
+                   [](GameObject& o, double t) {
+                       auto kay = [](double x) {
+                           x = std::clamp(x, 0.0, 1.0);
+                           return static_cast<float>(-1280 * std::pow(1 - x, 3));
+                       };
+                       // Once the wipe has begun the screen takes no more presses.
+                       if (auto* img = o.getComponent<Image>()) img->raycastTarget = true;
+                       if (GameObject* s = o.child(0)) s->transform.localPosition.y = kay(t / 0.45);
+                       if (GameObject* n = o.child(1))
+                           n->transform.localPosition.y = kay((t - 0.25) / 0.5);
+                   },
+                   {}});
+    }
+}
+
 } // namespace petek

@@ -1,0 +1,287 @@
+#include "menu/anamenu.h"
+
+#include "menu/ayarlar.h"
+#include "menu/cihaz_durumu.h"
+#include "menu/dil_metinleri.h"
+#include "menu/kayit_anahtarlari.h"
+#include "menu/ses_manager.h"
+#include "petek/build_config.h"
+#include "platform/engine/log.h"
+#include "platform/store/prefs.h"
+#include "scenes/scenes.h"
+
+#include <cctype>
+
+namespace petek {
+
+namespace {
+
+Prefs& kayit() {
+    return Prefs::current();
+}
+
+bool gorunur(const Ref<GameObject>& o) {
+    GameObject* g = o.get();
+    return g && g->activeInHierarchy();
+}
+
+void goster(const Ref<GameObject>& o, bool acik) {
+    if (GameObject* g = o.get()) g->setActive(acik);
+}
+
+Button* butonu(const Ref<GameObject>& o) {
+    GameObject* g = o.get();
+    return g ? g->getComponent<Button>() : nullptr;
+}
+
+void etiketYaz(const Ref<GameObject>& o, const std::string& metin) {
+    GameObject* g = o.get();
+    if (!g) return;
+    if (Text* t = g->getComponentInChildren<Text>())
+        t->text = metin;
+    else
+        Log::warning("Anamenu: " + g->name + " has no text for its label");
+}
+
+// "tr_TR", "de-DE" and "EN" all name their language by the first two letters.
+std::string dilKodu(const std::string& sistem) {
+    std::string kod;
+    for (char c : sistem) {
+        if (c == '_' || c == '-' || c == '.') break;
+        kod += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return kod;
+}
+
+} // namespace
+
+void Anamenu::start() {
+    if (kayit().get(anahtar::IpucuMiktarim) == 0) kayit().set(anahtar::IpucuMiktarim, 5);
+    GameObject* sm = engine().find("SoundManager");
+    sesManager = sm ? sm->getComponent<SesManager>() : nullptr;
+    if (!sesManager) Log::warning("Anamenu: no SoundManager with a SesManager in the scene");
+    ayarlar = gameObject().getComponent<Ayarlar>();
+    if (!ayarlar) Log::warning("Anamenu: no Ayarlar beside the menu");
+    tumPanelleriKapat();
+    goster(tarvino_I, true);
+    if (kayit().get(anahtar::dil).empty())
+        sisteminDili();
+    else
+        acilistaDil();
+}
+
+void Anamenu::update() {
+    if (engine().backPressed() && !gorunur(dilSec_P)) paneller();
+}
+
+// Waits and animations stand still while the application is in the background.
+void Anamenu::onApplicationPause(bool paused) {
+    engine().setSpeed(paused ? 0 : 1);
+}
+
+void Anamenu::tikla() {
+    if (SesManager* s = sesManager.get()) s->dokununcaCal();
+}
+
+void Anamenu::paneliAc(const Ref<GameObject>& panel) {
+    GameObject* p = panel.get();
+    if (!p) return;
+    // The parameter first: the opening clip is chosen the moment the panel shows.
+    if (auto* a = p->getComponent<Animator>()) a->setBool("geriTusu", false);
+    p->setActive(true);
+}
+
+// The closing clip hides the panel at its end (PanelKapat), never this call.
+void Anamenu::paneliKapat(const Ref<GameObject>& panel) {
+    GameObject* p = panel.get();
+    if (!p) return;
+    if (auto* a = p->getComponent<Animator>())
+        a->setBool("geriTusu", true);
+    else
+        p->setActive(false);
+}
+
+void Anamenu::basilanaGorePanel(const std::string& basilan) {
+    if (basilan == "basla") {
+        ekrandakiDiger(false);
+        modPaneliDileGore(true);
+        goster(tarvino_I, false);
+    } else if (basilan == "ayarlar") {
+        if (Ayarlar* a = ayarlar.get()) {
+            a->setEnabled(true);
+            a->oyunKayitDurumu();
+        }
+        paneliAc(ayarlar_P);
+        kullaniciItemler(false);
+        goster(kararti_P, true);
+    } else if (basilan == "cikisYap") {
+        paneliAc(cikis_P);
+        kullaniciItemler(false);
+        goster(kararti_P, true);
+    } else if (basilan == "market") {
+        paneliAc(market_P);
+        kullaniciItemler(false);
+        goster(kararti_P, true);
+    } else if (basilan == "profil") {
+        SahneGecis::sahneAc(sahne::bilgiKartlari);
+    } else if (basilan == "yoldas") {
+        SahneGecis::sahneAc(sahne::ipucuUretimi);
+    }
+    tikla();
+    kayit().set(anahtar::basilan, basilan);
+}
+
+void Anamenu::paneller() {
+    if (gorunur(modlar_P) || gorunur(modlar_P_Eng) || gorunur(modlar_P_German) ||
+        gorunur(ayarlar_P) || gorunur(market_P)) {
+        std::string basilan = kayit().get(anahtar::basilan);
+        if (basilan == "basla") {
+            ekrandakiDiger(true);
+            modPaneliDileGore(false);
+            acilistaDil();
+        } else if (basilan == "ayarlar") {
+            paneliKapat(ayarlar_P);
+            if (Ayarlar* a = ayarlar.get()) a->setEnabled(false);
+            kullaniciItemler(true);
+            goster(kararti_P, false);
+        } else if (basilan == "cikisYap") {
+            paneliKapat(cikis_P);
+            kullaniciItemler(true);
+            goster(kararti_P, false);
+        } else if (basilan == "market") {
+            paneliKapat(market_P);
+            kullaniciItemler(true);
+            goster(kararti_P, false);
+        }
+        goster(tarvino_I, true);
+    } else if (!gorunur(cikis_P)) {
+        basilanaGorePanel("cikisYap");
+    }
+    tikla();
+}
+
+void Anamenu::modSecim(const std::string& mod) {
+    kayit().set(anahtar::Mod, mod);
+    startSequence(moduBaslat(sahne::bulmaca));
+}
+
+Sequence Anamenu::moduBaslat(int sahne_id) {
+    if (GameObject* g = engine().find("gecisAnimasyon_G")) {
+        if (auto* a = g->getComponent<Animator>()) a->enabled = true;
+    } else {
+        Log::warning("Anamenu: gecisAnimasyon_G not found; the mode starts without it");
+    }
+    co_await wait(1.1);
+    SahneGecis::sahneAc(sahne_id);
+}
+
+void Anamenu::modPaneliDileGore(bool durum) {
+    std::string d = kayit().get(anahtar::dil);
+    if (d == "tr")
+        goster(modlar_P, durum);
+    else if (d == "eng")
+        modSecim("eng");
+    else if (d == "german")
+        modSecim("german");
+}
+
+void Anamenu::ekrandakiDiger(bool durum) {
+    for (auto& o : objeler) {
+        goster(o, durum);
+        if (Button* b = butonu(o)) b->interactable = durum;
+    }
+}
+
+void Anamenu::kullaniciItemler(bool durum) {
+    for (auto& o : objeler)
+        if (Button* b = butonu(o)) b->interactable = durum;
+}
+
+void Anamenu::tumPanelleriKapat() {
+    goster(modlar_P, false);
+    goster(ayarlar_P, false);
+    goster(cikis_P, false);
+}
+
+void Anamenu::cikisYapEvet() {
+    engine().device().quit();
+}
+
+void Anamenu::cikisYapHayir() {
+    paneliKapat(cikis_P);
+    kullaniciItemler(true);
+    goster(kararti_P, false);
+}
+
+void Anamenu::yildizVer() {
+    engine().device().openUrl(config::storeUrl);
+}
+
+void Anamenu::dilPaneliAC() {
+    goster(dilSec_P, true);
+}
+
+void Anamenu::sisteminDili() {
+    std::string kod = dilKodu(engine().device().systemLanguage());
+    int indeks = kod == "tr" ? diller::turkce : kod == "de" ? diller::almanca : diller::ingilizce;
+    kayit().set(anahtar::dil, diller::kimlik(indeks));
+    dilDurum = indeks;
+    dil(indeks);
+}
+
+void Anamenu::acilistaDil() {
+    std::string d = kayit().get(anahtar::dil);
+    if (d == "tr")
+        dilDurum = diller::turkce;
+    else if (d == "eng")
+        dilDurum = diller::ingilizce;
+    else if (d == "german")
+        dilDurum = diller::almanca;
+    else
+        Log::warning("Anamenu: saved language \"" + d + "\" is none of tr, eng, german; using " +
+                     std::string(diller::kimlik(dilDurum)));
+    dil(dilDurum);
+}
+
+void Anamenu::dil(int dil_ID) {
+    int i = dil_ID == diller::turkce      ? diller::turkce
+            : dil_ID == diller::ingilizce ? diller::ingilizce
+                                          : diller::almanca;
+    // Saved first: the settings' input hints read it back below.
+    kayit().set(anahtar::dil, diller::kimlik(i));
+    goster(turkce_I, i == diller::turkce);
+    goster(eng_I, i == diller::ingilizce);
+    goster(german_I, i == diller::almanca);
+    if (objeler.size() > 0) goster(objeler[0], i == diller::turkce);
+    if (objeler.size() > 5) goster(objeler[5], i == diller::turkce);
+    const auto& m = diller::menuMetinleri[static_cast<std::size_t>(i)];
+    dileGore(m.market, m.profil, m.ayarlar, m.yildiz, m.basla, m.dil);
+    if (Ayarlar* a = ayarlar.get()) {
+        const auto& y = diller::ayarMetinleri[static_cast<std::size_t>(i)];
+        a->dileUyarlan(y.ayarlar, y.sesAcikButon, y.sesKapaliButon, y.oyunuSifirlaButon,
+                       y.sifirlamaEminmisinMetni, y.sifirlaEvet, y.sifirlaHayir,
+                       y.oyunuKayitAltinaAlButon, y.kayitliOyunYukleButon, y.kayitliOyunYukleMetni,
+                       y.oyunumuKaydetMetni, y.iptalButon, y.oyunuKaydet_Kaydet, y.yukleButon,
+                       y.kayitliBilgilerimButon, y.kullaniciAdim, y.sifrem, y.tamamButon,
+                       y.cikisMetni);
+    }
+    goster(dilSec_P, false);
+}
+
+void Anamenu::dileGore(const std::string& market, const std::string& profil,
+                       const std::string& ayarlarMetni, const std::string& yildiz,
+                       const std::string& basla, const std::string& dilKisaltmasi) {
+    if (objeler.size() < 7) {
+        Log::warning("Anamenu: objeler holds " + std::to_string(objeler.size()) +
+                     " entries, not 7; menu labels left as they are");
+        return;
+    }
+    etiketYaz(objeler[1], market);
+    etiketYaz(objeler[2], ayarlarMetni);
+    etiketYaz(objeler[3], yildiz);
+    etiketYaz(objeler[4], basla);
+    etiketYaz(objeler[5], profil);
+    etiketYaz(objeler[6], dilKisaltmasi);
+}
+
+} // namespace petek

@@ -1,0 +1,68 @@
+// The main menu's controller: hint seeding, the menu's panels and the back key, starting a mode
+// behind the transition, leaving for the other scenes, and the interface languages.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+
+#include <string>
+#include <vector>
+
+namespace petek {
+
+class Ayarlar;
+class SesManager;
+
+class Anamenu : public Cloneable<Anamenu, Behaviour> {
+public:
+    // Scene fields, in the order the game describes them.
+    Ref<GameObject> modlar_P;
+    Ref<GameObject> modlar_P_Eng;
+    Ref<GameObject> modlar_P_German;
+    Ref<GameObject> ayarlar_P;
+    Ref<GameObject> cikis_P;
+    Ref<GameObject> market_P;
+    std::vector<Ref<GameObject>> objeler;
+    // The flags are pictures drawn by the scene as children of `dil_I`; putting one on the
+    // language button shows it there and hides the other two.
+    Ref<GameObject> turkce_I;
+    Ref<GameObject> eng_I;
+    Ref<GameObject> german_I;
+    int dilDurum = 0;
+    Ref<GameObject> dil_I;
+    Ref<GameObject> tarvino_I;
+    Ref<SesManager> sesManager;
+    Ref<Ayarlar> ayarlar;
+    Ref<GameObject> kararti_P;
+    Ref<GameObject> dilSec_P;
+
+    void start() override;
+    void update() override;
+    void onApplicationPause(bool paused) override;
+
+    void basilanaGorePanel(const std::string& basilan);
+    void paneller();
+    void modSecim(const std::string& mod);
+    Sequence moduBaslat(int sahne_id);
+    void modPaneliDileGore(bool durum);
+    void ekrandakiDiger(bool durum);
+    void kullaniciItemler(bool durum);
+    void tumPanelleriKapat();
+    void cikisYapEvet();
+    void cikisYapHayir();
+    void yildizVer();
+
+    void dilPaneliAC();
+    void dil(int dil_ID);
+    void acilistaDil();
+    void sisteminDili();
+    void dileGore(const std::string& market, const std::string& profil, const std::string& ayarlar,
+                  const std::string& yildiz, const std::string& basla, const std::string& dil);
+
+private:
+    void paneliAc(const Ref<GameObject>& panel);
+    void paneliKapat(const Ref<GameObject>& panel);
+    void tikla();
+};
+
+} // namespace petek

@@ -1,0 +1,110 @@
+// The settings panel's controller: the sound switch, the reset of every saved record, the
+// texts of the settings side in the chosen language, and the places of the online-record dialogs.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace petek {
+
+class SesManager;
+
+// Sits on the menu's controller object beside `Anamenu`. The scene leaves it enabled at load,
+// so that its start-up runs with the menu's first frame: the saved sound switch must reach the
+// click player before the first click, also after a restart of the application, not only once
+// the settings panel has been opened. Closing the panel makes it passive again.
+class Ayarlar : public Cloneable<Ayarlar, Behaviour> {
+public:
+    Ayarlar();
+
+    // Scene fields, in the order the game describes them.
+    std::vector<std::string> uzakstringler;
+    Ref<GameObject> sesAcik;
+    Ref<GameObject> sesKapali;
+    Ref<SesManager> sesManag;
+    Ref<GameObject> oyunuSifirla_P;
+    Ref<GameObject> oyunuKayitAltinaAl_P;
+    Ref<GameObject> kayitliOyunYukle_P;
+    Ref<GameObject> kayitliOyunBilgileri_P;
+    Ref<GameObject> oyunKayitAltinaAl_B;
+    Ref<GameObject> kayitliOyunBilgilerim_B;
+    Ref<InputField> kullaniciAdi_IF;
+    Ref<InputField> sifre_IF;
+    Ref<InputField> kullaniciAdi_KO;
+    Ref<InputField> kullaniciSifre_KO;
+    Ref<Text> hata_T;
+    Ref<Text> hata_T_KO;
+    Ref<Text> kullaniciAdi_T;
+    Ref<Text> kullaniciSifre_T;
+
+private:
+    std::string url;
+
+public:
+    Ref<GameObject> ayarlardakiButunButonlar;
+    Ref<Text> ayarlarYazisi;
+    Ref<Text> sesAcikYazisi;
+    Ref<Text> sesKapaliYazisi;
+    Ref<Text> oyunuSifirlaButon;
+    Ref<Text> sifirlamaEminmisinMetni;
+    Ref<Text> sifirlaEvet;
+    Ref<Text> sifirlaHayir;
+    Ref<Text> oyunuKayitAltinaAlButon;
+    Ref<Text> oyunumuKaydetMetni;
+    Ref<Text> kayitliOyunYukleButon;
+    Ref<Text> kayitliOyunYukleMetni;
+    Ref<Text> iptalButon_OyunuKaydet;
+    Ref<Text> iptalButon_OyunuYukle;
+    Ref<Text> oyunuKaydet_Kaydet;
+    Ref<Text> yukleButon;
+    Ref<Text> kayitliBilgilerimButon;
+    Ref<Text> kayitliOyunBilgilerimMetni;
+    Ref<Text> kullaniciAdim;
+    Ref<Text> sifrem;
+    Ref<Text> tamamButon;
+    Ref<Text> cikisMetni;
+    Ref<Text> cikisEvetButon;
+    Ref<Text> cikisHayirButon;
+
+    // Where the automatic upload of a registered record starts. The update request itself
+    // arrives with the online record; until then a registered record switches the buttons and
+    // hands the saved user name and password here, and nothing is sent while it is empty.
+    std::function<void(const std::string& kullaniciAdi, const std::string& sifre)>
+        kaydiGuncelleKancasi;
+
+    void start() override;
+
+    void ayarlariPasifHaleGetir();
+    void sesDegis(const std::string& durum);
+    void oyunKayitlariniSifirla();
+    void oyunuSifirlaEVET();
+    void oyunuSifirlaHAYIR();
+    void oyunKayitDurumu();
+
+    void dileUyarlan(const std::string& ayarlar, const std::string& sesAcikButon,
+                     const std::string& sesKapaliButon, const std::string& oyunuSifirlaButon,
+                     const std::string& sifirlamaEminmisinMetni, const std::string& sifirlaEvet,
+                     const std::string& sifirlaHayir, const std::string& oyunuKayitAltinaAlButon,
+                     const std::string& kayitliOyunYukleButon,
+                     const std::string& kayitliOyunYukleMetni,
+                     const std::string& oyunumuKaydetMetni, const std::string& iptalButon,
+                     const std::string& oyunuKaydet_Kaydet, const std::string& yukleButon,
+                     const std::string& kayitliBilgilerimButon, const std::string& kullaniciAdim,
+                     const std::string& sifrem, const std::string& tamamButon,
+                     const std::string& cikisMetni);
+
+    // The string saved under "dil".
+    std::string KayitliDil() const;
+    // The game-record endpoint this build talks to.
+    const std::string& kayitAdresi() const { return url; }
+
+private:
+    void kapatButonu(bool basilabilir);
+    void sesiUygula(bool kapali);
+};
+
+} // namespace petek

@@ -1,0 +1,31 @@
+#include "menu/ses_manager.h"
+
+#include "platform/engine/log.h"
+
+namespace petek {
+
+void SesManager::awake() {
+    if (!obje) {
+        obje = this;
+        engine().dontDestroyOnLoad(gameObject());
+    } else if (obje.get() != this) {
+        // A scene loaded again brings its own copy; the first player keeps its mute state.
+        engine().destroy(&gameObject());
+    }
+}
+
+void SesManager::start() {
+    sesKaynagi = gameObject().getComponent<AudioSource>();
+}
+
+void SesManager::dokununcaCal() {
+    // A click asked for before the first frame still reaches the object's own source.
+    AudioSource* kaynak = sesKaynagi ? sesKaynagi.get() : gameObject().getComponent<AudioSource>();
+    if (!kaynak) {
+        Log::warning("SesManager: " + gameObject().name + " has no audio source");
+        return;
+    }
+    kaynak->playOneShot(dokunmaSesi);
+}
+
+} // namespace petek

@@ -1,0 +1,239 @@
+// The menu scene through the driver, where a script cannot see far enough: the saved keys as a
+// set, a real restart on a store file, the audio sources of the puzzle scene, and the hook of
+// the automatic record upload.
+#include "menu/anamenu.h"
+#include "menu/ayarlar.h"
+#include "menu/kayit_anahtarlari.h"
+#include "menu/ses_manager.h"
+#include "petek/build_config.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/headless.h"
+#include "platform/resources/resources.h"
+#include "platform/store/credential_store.h"
+#include "platform/store/prefs.h"
+#include "platform/store/record_password.h"
+#include "scenes/scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace petek;
+
+namespace {
+
+// One run of the application: an engine with the game's scenes and a driver over it.
+struct Oturum {
+    Engine engine;
+    HeadlessDevice device;
+    HeadlessAudio audio;
+    std::ostringstream out;
+    Driver driver{engine, device, audio, out};
+
+    explicit Oturum(const std::string& sistemDili) {
+        engine.setDevice(&device);
+        engine.setAudio(&audio);
+        registerGameScenes(engine);
+        device.language = sistemDili;
+    }
+    void run(const std::string& script) {
+        std::istringstream in(script);
+        std::string line;
+        while (std::getline(in, line))
+            driver.runLine(line);
+    }
+    GameObject& obj(const std::string& name) { return driver.object(name); }
+    std::vector<AudioSource*> sesKaynaklari() {
+        std::vector<AudioSource*> all;
+        engine.forEachObject(
+            [&](GameObject& o) {
+                for (auto* s : o.getComponents<AudioSource>())
+                    all.push_back(s);
+            },
+            true);
+        return all;
+    }
+};
+
+struct MenuTest : ::testing::Test {
+    std::unique_ptr<Prefs> prefs = Prefs::openInMemory();
+    MemoryCredentialStore credentials;
+
+    void SetUp() override {
+        Resources::setRoot(config::sourceAssetsDir);
+        Prefs::setCurrent(prefs.get());
+        CredentialStore::setCurrent(&credentials);
+    }
+    void TearDown() override {
+        Prefs::setCurrent(nullptr);
+        CredentialStore::setCurrent(nullptr);
+    }
+};
+
+std::vector<std::string> sirali(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+TEST_F(MenuTest, ResetLeavesExactlyTheFourSeedsThenTheMenuTakesTheDevicesLanguage) {
+    for (const KeyInfo& k : anahtar::tumAnahtarlar) {
+        if (k.kind == KeyKind::Int) prefs->setInt(k.name, 7);
+        if (k.kind == KeyKind::String) prefs->setString(k.name, "x");
+    }
+    prefs->set(anahtar::dil, "eng");
+    ASSERT_TRUE(writeRecordPassword("gizli"));
+    Oturum o("de");
+    o.run("scene 0\nclick objeler2\nclick oyunKayitlariniSifirla_B\nclick oyunuSifirlaEVET_B");
+
+    // The click's frame ended with the menu built anew, not started yet.
+    const std::vector<std::string> dortAnahtar =
+        sirali({"IpucuMiktarim", "acikKartlarim", "dil", "sesDurum"});
+    EXPECT_EQ(prefs->keys(), dortAnahtar);
+    EXPECT_EQ(prefs->get(anahtar::dil), "");
+    EXPECT_EQ(prefs->get(anahtar::sesDurum), 0);
+    EXPECT_EQ(prefs->get(anahtar::IpucuMiktarim), 10);
+    EXPECT_EQ(prefs->get(anahtar::acikKartlarim), "");
+    EXPECT_EQ(credentials.read(), "");
+    EXPECT_EQ(readRecordPassword(), "");
+    EXPECT_EQ(o.engine.activeScene(), sahne::menu);
+
+    o.run("frames 1");
+    EXPECT_EQ(prefs->keys(), dortAnahtar);
+    EXPECT_EQ(prefs->get(anahtar::dil), "german");
+    EXPECT_EQ(prefs->get(anahtar::IpucuMiktarim), 10);
+    EXPECT_TRUE(o.obj("german_I").activeInHierarchy());
+    EXPECT_FALSE(o.obj("ayarlar_P").activeSelf());
+    EXPECT_TRUE(o.obj("ayarlardakiButunButonlar").activeSelf());
+}
+
+TEST_F(MenuTest, LanguageAndSoundChosenInTheMenuSurviveARestart) {
+    std::string sablon = (std::filesystem::temp_directory_path() / "petek-menu-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
+    const std::filesystem::path dir = sablon;
+    {
+        auto dosya = Prefs::open(dir);
+        ASSERT_TRUE(dosya->persistent());
+        Prefs::setCurrent(dosya.get());
+        Oturum o("tr");
+        o.run("scene 0");
+        // The first start saves the switch as a key of its own, before it is ever pressed.
+        EXPECT_TRUE(dosya->hasKey(anahtar::sesDurum.name));
+        o.run("click objeler6\nclick dil_2_B\nclick objeler2\nclick sesAcik\nback");
+        EXPECT_EQ(dosya->get(anahtar::dil), "german");
+        EXPECT_EQ(dosya->get(anahtar::sesDurum), 1);
+        Prefs::setCurrent(prefs.get());
+    }
+    {
+        auto dosya = Prefs::open(dir);
+        Prefs::setCurrent(dosya.get());
+        Oturum o("tr");
+        o.run("scene 0\nback");
+        EXPECT_EQ(dosya->get(anahtar::dil), "german");
+        EXPECT_TRUE(o.obj("german_I").activeInHierarchy());
+        EXPECT_FALSE(o.obj("turkce_I").activeInHierarchy());
+        EXPECT_FALSE(o.obj("objeler5").activeSelf());
+        EXPECT_EQ(o.obj("objeler4").getComponentInChildren<Text>()->text, "SPIELEN");
+        // The new process's player starts unmuted; the settings' start-up muted it again.
+        ASSERT_EQ(o.audio.played.size(), 2u);
+        for (const PlayedSound& s : o.audio.played) {
+            EXPECT_EQ(s.source, "SoundManager");
+            EXPECT_TRUE(s.muted);
+        }
+        Prefs::setCurrent(prefs.get());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(MenuTest, OneClickPlayerSurvivesEveryMenuLoad) {
+    Oturum o("tr");
+    o.run("scene 0");
+    SesManager* ilk = SesManager::obje.get();
+    ASSERT_NE(ilk, nullptr);
+    o.run("scene 0\nscene 2\nscene 0\nscene 3\nscene 0\nscene 0");
+    int oyuncular = 0;
+    o.engine.forEachObject(
+        [&](GameObject& g) { oyuncular += g.getComponent<SesManager>() != nullptr; }, true);
+    EXPECT_EQ(oyuncular, 1);
+    EXPECT_EQ(SesManager::obje.get(), ilk);
+    EXPECT_TRUE(ilk->gameObject().persistent());
+    EXPECT_EQ(o.engine.find("SoundManager"), &ilk->gameObject());
+
+    o.audio.played.clear();
+    o.run("click objeler2");
+    ASSERT_EQ(o.audio.played.size(), 1u);
+    EXPECT_EQ(o.audio.played[0].source, "SoundManager");
+    EXPECT_EQ(o.audio.played[0].clip, "sounds/click");
+    EXPECT_FALSE(o.audio.played[0].muted);
+}
+
+TEST_F(MenuTest, MutingSilencesOnlyTheClickPlayersOwnSource) {
+    Oturum o("en");
+    o.run("scene 0\nclick objeler2\nclick sesAcik");
+    for (AudioSource* s : o.sesKaynaklari())
+        EXPECT_EQ(s->mute, s->gameObject().name == "SoundManager") << s->gameObject().name;
+
+    o.run("set-string Mod eng\nscene 1");
+    ASSERT_NE(o.engine.find("GameManager"), nullptr);
+    int muted = 0;
+    for (AudioSource* s : o.sesKaynaklari()) {
+        EXPECT_EQ(s->mute, s->gameObject().name == "SoundManager") << s->gameObject().name;
+        muted += s->mute;
+    }
+    EXPECT_EQ(muted, 1);
+
+    o.audio.played.clear();
+    o.engine.find("GameManager")->getComponent<AudioSource>()->playOneShot("sounds/dogru");
+    SesManager::obje->dokununcaCal();
+    ASSERT_EQ(o.audio.played.size(), 2u);
+    EXPECT_EQ(o.audio.played[0].source, "GameManager");
+    EXPECT_FALSE(o.audio.played[0].muted);
+    EXPECT_EQ(o.audio.played[1].source, "SoundManager");
+    EXPECT_TRUE(o.audio.played[1].muted);
+}
+
+TEST_F(MenuTest, RecordStateSwitchesTheRecordButtonsAndOnlyARegisteredRecordIsUploaded) {
+    struct Durum {
+        const char* oyun;
+        bool kayitli;
+    };
+    for (const Durum& d : {Durum{"kayitli", true}, Durum{"kayitsiz", false}, Durum{"", false},
+                           Durum{"Kayitli", false}}) {
+        SCOPED_TRACE(d.oyun);
+        prefs->set(anahtar::oyun, d.oyun);
+        prefs->set(anahtar::kullaniciAdi, "ayse");
+        ASSERT_TRUE(writeRecordPassword("gizli"));
+        Oturum o("tr");
+        o.engine.loadSceneNow(sahne::menu);
+        auto* ayarlar = o.obj("AnaMenu").getComponent<Ayarlar>();
+        ASSERT_NE(ayarlar, nullptr);
+        std::vector<std::pair<std::string, std::string>> yuklemeler;
+        ayarlar->kaydiGuncelleKancasi = [&](const std::string& ad, const std::string& sifre) {
+            yuklemeler.emplace_back(ad, sifre);
+        };
+        // The settings' start-up, then each opening of the panel.
+        o.run("frames 1\nclick objeler2\nback\nwait 0.3\nclick objeler2");
+        EXPECT_EQ(o.obj("kayitliOyunBilgilerim_B").activeSelf(), d.kayitli);
+        EXPECT_EQ(o.obj("oyunKayitAltinaAl_B").activeSelf(), !d.kayitli);
+        using Yukleme = std::pair<std::string, std::string>;
+        std::vector<Yukleme> beklenen;
+        if (d.kayitli) beklenen.assign(3, Yukleme{"ayse", "gizli"});
+        EXPECT_EQ(yuklemeler, beklenen);
+    }
+}
+
+TEST_F(MenuTest, SettingsTalkToTheGameRecordEndpoint) {
+    Ayarlar a;
+    const std::string yol = "/Tarvino/Database_Operation.php";
+    ASSERT_GE(a.kayitAdresi().size(), yol.size());
+    EXPECT_EQ(a.kayitAdresi().substr(a.kayitAdresi().size() - yol.size()), yol);
+    EXPECT_EQ(a.kayitAdresi(), config::recordUrl);
+}
