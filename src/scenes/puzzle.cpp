@@ -123,10 +123,6 @@ void buildPuzzleScene(Engine& e) {
     using namespace kit;
     kit::background(e, nullptr);
 
-    // Holders for templates: never shown, cloned at run time.
-    GameObject& sablonlar = object(e, nullptr, "sablonlar");
-    sablonlar.setActive(false);
-
     GameObject& gm = e.createObject("GameManager");
     auto& bulmaca = gm.addComponent<Bulmaca>();
     auto& liste = gm.addComponent<OlusanKelimeList>();
@@ -154,13 +150,18 @@ void buildPuzzleScene(Engine& e) {
     for (int n = 0; n <= 54; ++n)
         bulmaca.harfPozisyonlari.emplace_back(
             &object(e, &konumlar, "harfPozisyonu" + std::to_string(n), hucreKonumu(n)));
-    bulmaca.bulmacaItem = &hucreSablonu(e, &sablonlar, liste.anaRenk);
 
     // Flying items rise in their own layer over the board, with the remover above it.
     GameObject& petekler = object(e, nullptr, "petekler_P", {0, tahtaY}, {720, 900});
     GameObject& silici = object(e, &petekler, "silici", {0, 560}, {720, 40});
     silici.tag = "silici";
     silici.addComponent<TriggerArea2D>();
+
+    // Holders for templates: never shown, cloned at run time. They come after the board and
+    // its flying layer, so that a search by name meets a live clone before its template.
+    GameObject& sablonlar = object(e, nullptr, "sablonlar");
+    sablonlar.setActive(false);
+    bulmaca.bulmacaItem = &hucreSablonu(e, &sablonlar, liste.anaRenk);
 
     GameObject& kelimeSablonu = object(e, &sablonlar, "olusanTextItem", {}, {640, 70});
     text(kelimeSablonu, "", 52, colors::white).shadow = true;

@@ -1,4 +1,15 @@
 # Runs one scenario with a fresh data folder and compares its trace with the expected one.
+# A first line "# assets: DIR" (relative to the script's folder) replaces the game's assets
+# with a small catalogue whose boards the script can know.
+file(STRINGS ${SCRIPT} first_line LIMIT_COUNT 1)
+if(first_line MATCHES "^# assets: *(.+)$")
+  get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+  string(STRIP "${CMAKE_MATCH_1}" assets_rel)
+  set(ASSETS ${script_dir}/${assets_rel})
+  if(NOT IS_DIRECTORY ${ASSETS})
+    message(FATAL_ERROR "the assets folder ${ASSETS} named by ${SCRIPT} does not exist")
+  endif()
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(

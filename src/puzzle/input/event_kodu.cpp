@@ -21,6 +21,9 @@ void seciliKelimeyiTemizle(OlusanKelimeList& l) {
     l.ilk_basma = false;
     l.secilenleriTemizle();
     l.olusanKelime_String.clear();
+    // The traced numbers go with the letters: a number left over from a one-cell press would
+    // stand in front of the next word's numbers, and no layout would ever match that word.
+    l.sectikleriminPozisyonlari.clear();
     l.kelimeAlaniniYaz("");
 }
 

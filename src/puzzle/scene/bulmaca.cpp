@@ -75,9 +75,10 @@ int Bulmaca::gecerliNumara(int n) const {
     int count = static_cast<int>(bulmacalar.size());
     if (n >= 0 && n < count) return n;
     // The saved number can outrun a catalogue that lost lines, or come from the online
-    // record; the last puzzle is the nearest one that exists.
+    // record; the nearest puzzle that exists is opened instead.
     Log::warning("Kayıtlı bulmaca numarası " + std::to_string(n) + " katalogda yok (" +
-                 std::to_string(count) + " bulmaca); son bulmaca açılıyor");
+                 std::to_string(count) + " bulmaca); " +
+                 (n < 0 ? "ilk" : "son") + " bulmaca açılıyor");
     return n < 0 ? 0 : count - 1;
 }
 

@@ -84,6 +84,9 @@ public:
                               const std::string& miktarYazisi);
     // The puzzle on the board, or null in modes without one.
     const BulmacaModel* suankiBulmaca() const;
+    // For tests and benchmarks: builds the board of puzzle n of the loaded catalogue, as the
+    // scene start does; the cells of an earlier board must be gone already.
+    void tahtaKur(int bulmaca_No) { bulmacaOlustur(bulmaca_No); }
 
 private:
     void modaGoreAc();
