@@ -120,6 +120,15 @@ std::string textOf(const GameObject& o) {
     return {};
 }
 
+// What a press at the button's centre would land on instead of the button, if anything.
+GameObject* coveredBy(Engine& e, GameObject& button) {
+    Vec3 p = button.worldPosition();
+    GameObject* hit = e.raycast({p.x, p.y});
+    for (GameObject* o = hit; o; o = o->parent())
+        if (o == &button) return nullptr;
+    return hit;
+}
+
 std::string formatNumber(float v) {
     std::ostringstream s;
     float r = std::round(v * 100) / 100;
@@ -193,6 +202,9 @@ void Driver::registerCoreCommands() {
             d.out() << "click " << a[0] << " refused: not shown\n";
         } else if (!b->interactable) {
             d.out() << "click " << a[0] << " refused: does not accept presses\n";
+        } else if (GameObject* over = coveredBy(d.engine(), o)) {
+            // A player's finger lands on whatever is drawn on top there.
+            d.out() << "click " << a[0] << " refused: covered by " << over->name << "\n";
         } else {
             b->click();
         }
