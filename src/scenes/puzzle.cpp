@@ -38,8 +38,8 @@ GameObject& jeton(Engine& e, GameObject* parent, const std::string& name, Vec2 a
     img.outlineWidth = 3;
     img.dropShadow = true;
     img.raycastTarget = false;
-    GameObject& s = object(e, &o, name + "_simge", {0, size * 0.18f}, {size, size * 0.4f});
-    text(s, simge, size * 0.26f, palette::ink);
+    GameObject& s = object(e, &o, name + "_simge", {0, 0}, {size, size * 0.6f});
+    text(s, simge, size * 0.5f, palette::ink);
     return o;
 }
 
@@ -56,8 +56,8 @@ GameObject& ucanSablon(Engine& e, GameObject* parent, const std::string& name, C
     img.outlineWidth = 4;
     img.dropShadow = true;
     img.raycastTarget = false;
-    GameObject& s = object(e, &o, name + "_simge", {0, 24}, {84, 26});
-    text(s, simge, 18, palette::ink);
+    GameObject& s = object(e, &o, name + "_simge", {0, 24}, {130, 26});
+    text(s, simge, 16, palette::ink);
     o.addComponent<Yuksel>();
     if (tetikleSilinir) {
         o.addComponent<TriggerArea2D>();
@@ -180,7 +180,7 @@ void buildPuzzleScene(Engine& e) {
     image(ust, Color{0, 0, 0, 0.25f}, ImageShape::RoundedRect, 40).raycastTarget = false;
     auto sayac = [&](const std::string& name, float x, Color renk, const std::string& simge) {
         jeton(e, &ust, name + "_jeton", {x, 0}, 62, renk, simge);
-        GameObject& t = label(e, &ust, name, "0", {x + 70, 0}, {90, 50}, 34, colors::white);
+        GameObject& t = label(e, &ust, name, "0", {x + 92, 0}, {100, 50}, 34, colors::white);
         t.getComponent<Text>()->align = TextAlign::Left;
         return t.getComponent<Text>();
     };
@@ -253,7 +253,7 @@ void buildPuzzleScene(Engine& e) {
     mesajImg.outlineColor = palette::ribbon;
     mesajImg.outlineWidth = 4;
     mesajImg.dropShadow = true;
-    label(e, &mesaj, "kelimeBitince_T", "", {0, 40}, {570, 240}, 34, colors::white);
+    label(e, &mesaj, "kelimeBitince_T", "", {0, 40}, {570, 240}, 42, colors::white);
     GameObject& anaMenu = button(e, &mesaj, "oyunSonuAnamenu_B", "ANA MENÜ", {0, -120},
                                  {300, 80}, palette::store, [b] { b->anaMenuyeDon(); },
                                  "anaMenuyeDon");

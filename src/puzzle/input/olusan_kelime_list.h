@@ -83,8 +83,8 @@ public:
 // The upward motion of flying items, in game time, fading as it goes.
 class Yuksel : public Cloneable<Yuksel, Behaviour> {
 public:
-    float hiz = 160;         // canvas units a second
-    float solmaSuresi = 3.5f; // seconds until fully faded
+    float hiz = 110;          // canvas units a second
+    float solmaSuresi = 3.0f; // seconds until fully faded
     void update() override;
 
 private:
