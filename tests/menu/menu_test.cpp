@@ -94,22 +94,18 @@ TEST_F(MenuTest, ResetLeavesExactlyTheFourSeedsThenTheMenuTakesTheDevicesLanguag
     Oturum o("de");
     o.run("scene 0\nclick objeler2\nclick oyunKayitlariniSifirla_B\nclick oyunuSifirlaEVET_B");
 
-    // The click's frame ended with the menu built anew, not started yet.
+    // The driver gives the reloaded menu its first frame: the reset's four seeds are all that
+    // exist, and the empty "dil" has let the device's language decide again.
     const std::vector<std::string> dortAnahtar =
         sirali({"IpucuMiktarim", "acikKartlarim", "dil", "sesDurum"});
+    EXPECT_EQ(o.engine.activeScene(), sahne::menu);
     EXPECT_EQ(prefs->keys(), dortAnahtar);
-    EXPECT_EQ(prefs->get(anahtar::dil), "");
+    EXPECT_EQ(prefs->get(anahtar::dil), "german");
     EXPECT_EQ(prefs->get(anahtar::sesDurum), 0);
     EXPECT_EQ(prefs->get(anahtar::IpucuMiktarim), 10);
     EXPECT_EQ(prefs->get(anahtar::acikKartlarim), "");
     EXPECT_EQ(credentials.read(), "");
     EXPECT_EQ(readRecordPassword(), "");
-    EXPECT_EQ(o.engine.activeScene(), sahne::menu);
-
-    o.run("frames 1");
-    EXPECT_EQ(prefs->keys(), dortAnahtar);
-    EXPECT_EQ(prefs->get(anahtar::dil), "german");
-    EXPECT_EQ(prefs->get(anahtar::IpucuMiktarim), 10);
     EXPECT_TRUE(o.obj("german_I").activeInHierarchy());
     EXPECT_FALSE(o.obj("ayarlar_P").activeSelf());
     EXPECT_TRUE(o.obj("ayarlardakiButunButonlar").activeSelf());

@@ -84,6 +84,7 @@ void Engine::loadSceneNow(int buildIndex) {
     }
     focusedInput_.reset();
     activeScene_ = buildIndex;
+    ++sceneLoads_;
     std::size_t firstNew = roots_.size();
     building_ = true;
     it->second(*this);

@@ -76,6 +76,8 @@ class Engine {
     // Replaces the scene now (between frames: start-up and the driver).
     void loadSceneNow(int buildIndex);
     int activeScene() const { return activeScene_; }
+    // How many scene loads have happened: tells a driver that a new scene has come.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
     int pendingScene() const { return pendingScene_; }
 
     // ---- objects
@@ -165,6 +167,7 @@ class Engine {
 
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;
+    std::uint64_t sceneLoads_ = 0;
     bool building_ = false; // inside a scene builder: awake waits for the whole scene
     int pendingScene_ = -1;
     std::vector<std::unique_ptr<GameObject>> roots_;

@@ -305,7 +305,11 @@ void Driver::runLine(const std::string& line) {
     auto it = commands_.find(words[0]);
     if (it == commands_.end()) throw ScriptError{"unknown command: " + words[0]};
     Args args(words.begin() + 1, words.end());
+    std::uint64_t loads = engine_.sceneLoads();
     it->second(*this, args);
+    // A scene that came at the end of the command's last frame gets its first frame too, so
+    // that the next command meets it started, as a player would a second later.
+    if (engine_.sceneLoads() != loads && words[0] != "scene") runFrames(1);
 }
 
 int Driver::run(std::istream& script, const std::string& scriptName) {
