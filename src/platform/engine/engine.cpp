@@ -735,7 +735,10 @@ void Engine::runTriggers() {
             auto& a = live[i].second;
             auto& b = live[j].second;
             if (a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) continue;
-            auto key = std::minmax<const void*>(live[i].first, live[j].first);
+            const void* pa = live[i].first;
+            const void* pb = live[j].first;
+            std::pair<const void*, const void*> key =
+                pa < pb ? std::pair{pa, pb} : std::pair{pb, pa};
             now.insert(key);
             if (!contacts_.count(key))
                 entered.emplace_back(&live[i].first->gameObject(), &live[j].first->gameObject());
