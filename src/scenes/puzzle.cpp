@@ -2,6 +2,8 @@
 // ribbon, the word field, the bottom bar with hint, offers and store, panels and templates.
 #include "ads/installer_reklam.h"
 #include "menu/cihaz_durumu.h"
+#include "menu/kayit_anahtarlari.h"
+#include "platform/store/prefs.h"
 #include "puzzle/data/komsu_tablosu.h"
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/event_kodu.h"
@@ -16,10 +18,85 @@ namespace petek {
 
 namespace {
 
-constexpr float R = 70;                   // cell radius, centre to corner
-constexpr float kolonAdimi = 1.5f * R;    // 105 across
+constexpr float R = 70;                      // cell radius, centre to corner
+constexpr float kolonAdimi = 1.5f * R;       // 105 across
 constexpr float satirAdimi = 1.7320508f * R; // 121.2 down
-constexpr float tahtaY = 40;              // the board's centre on the canvas
+constexpr float tahtaY = 40;                 // the board's centre on the canvas
+
+// The scene's own labels, in the interface language the menu saved ("dil").
+struct Etiketler {
+    const char* diploma;
+    const char* beyin;
+    const char* anlam;
+    const char* ipucu;
+    const char* kart;
+    const char* harf;
+    const char* hediye;
+    const char* magaza;
+    const char* anaMenu;
+    const char* marketBaslik;
+    const char* marketMetin;
+    const char* tamam;
+    const char* ilkKartBaslik;
+    const char* ilkKartMetin;
+    const char* devam;
+};
+
+const Etiketler& etiketler() {
+    static const Etiketler tr{"DİPLOMA",
+                              "BEYİN",
+                              "ANLAM",
+                              "İPUCU",
+                              "KART",
+                              "HARF",
+                              "HEDİYE",
+                              "MAĞAZA",
+                              "ANA MENÜ",
+                              "İPUCUN KALMADI",
+                              "Kelimeleri bularak diploma ve beyin topla;\nipucu üretiminde "
+                              "onları ipucuya çevir.",
+                              "TAMAM",
+                              "İLK BİLGİ KARTIN!",
+                              "Karma modda bazı bulmacalar bilgi kartı kazandırır.\nKartlarını "
+                              "ana menüdeki Bilgi Kartları bölümünde açabilirsin.",
+                              "DEVAM"};
+    static const Etiketler en{"DIPLOMA",
+                              "BRAIN",
+                              "MEANING",
+                              "HINT",
+                              "CARD",
+                              "LETTER",
+                              "GIFT",
+                              "STORE",
+                              "MAIN MENU",
+                              "OUT OF HINTS",
+                              "Find words to collect diplomas and brains;\nturn them into hints "
+                              "in hint crafting.",
+                              "OK",
+                              "YOUR FIRST CARD!",
+                              "Some puzzles pay a knowledge card.\nOpen your cards in the main "
+                              "menu.",
+                              "GO ON"};
+    static const Etiketler de{"DIPLOM",
+                              "GEHIRN",
+                              "SINN",
+                              "TIPP",
+                              "KARTE",
+                              "BUCHST.",
+                              "GESCHENK",
+                              "SHOP",
+                              "HAUPTMENÜ",
+                              "KEINE TIPPS MEHR",
+                              "Finde Wörter und sammle Diplome und Gehirne;\nmach daraus Tipps "
+                              "in der Tipp-Werkstatt.",
+                              "OK",
+                              "DEINE ERSTE KARTE!",
+                              "Manche Rätsel bringen eine Wissenskarte.\nÖffne deine Karten im "
+                              "Hauptmenü.",
+                              "WEITER"};
+    std::string dil = Prefs::current().get(anahtar::dil);
+    return dil == "eng" ? en : dil == "german" ? de : tr;
+}
 
 Vec2 hucreKonumu(int n) {
     auto yer = hucreYeri(n);
@@ -75,7 +152,9 @@ GameObject& hucreSablonu(Engine& e, GameObject* parent, Color anaRenk) {
     GameObject& kok = object(e, parent, "harf", {}, boyut);
     auto& titre = kok.addComponent<Animator>();
     titre.enabled = false;
-    titre.addClip({"titre", 0.1, true,
+    titre.addClip({"titre",
+                   0.1,
+                   true,
                    [](GameObject& o, double t) {
                        if (GameObject* bg = o.child(0))
                            bg->transform.localPosition.x =
@@ -99,8 +178,8 @@ GameObject& hucreSablonu(Engine& e, GameObject* parent, Color anaRenk) {
 }
 
 GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, float x, Color renk,
-                     const std::string& simge, const std::string& etiket,
-                     std::function<void()> tik, const std::string& islem) {
+                     const std::string& simge, const std::string& etiket, std::function<void()> tik,
+                     const std::string& islem) {
     using namespace kit;
     GameObject& b = object(e, parent, name, {x, 14}, {104, 104});
     auto& img = image(b, renk, ImageShape::Circle);
@@ -121,6 +200,7 @@ GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, flo
 
 void buildPuzzleScene(Engine& e) {
     using namespace kit;
+    const Etiketler& E = etiketler();
     kit::background(e, nullptr);
 
     GameObject& gm = e.createObject("GameManager");
@@ -138,7 +218,8 @@ void buildPuzzleScene(Engine& e) {
     bulmaca.bulmacaPANEL = &panel;
     GameObject& izler = object(e, &panel, "petekIzleri");
     for (int n : tahtaHucreleri()) {
-        GameObject& iz = object(e, &izler, "iz" + std::to_string(n), hucreKonumu(n), hexSize(R - 3));
+        GameObject& iz =
+            object(e, &izler, "iz" + std::to_string(n), hucreKonumu(n), hexSize(R - 3));
         auto& img = image(iz, Color{1, 1, 1, 0.05f}, ImageShape::Hexagon);
         img.outlineColor = Color{1, 1, 1, 0.22f};
         img.outlineWidth = 2;
@@ -169,11 +250,11 @@ void buildPuzzleScene(Engine& e) {
     kelimeSablonu.addComponent<Yuksel>().hiz = 220;
     kelimeSablonu.addComponent<OduluYoket>();
     liste.olusanTextItem = &kelimeSablonu;
-    bulmaca.kepG = &ucanSablon(e, &sablonlar, "kepG", palette::diploma, "DİPLOMA", false);
-    bulmaca.beyinG = &ucanSablon(e, &sablonlar, "beyinG", palette::brain, "BEYİN", false);
-    bulmaca.anlamG = &ucanSablon(e, &sablonlar, "anlamG", palette::meaning, "ANLAM", true);
-    bulmaca.ipucu_G = &ucanSablon(e, &sablonlar, "ipucu_G", palette::hint, "İPUCU", true);
-    liste.kart_G = &ucanSablon(e, &sablonlar, "kart_G", palette::store, "KART", true);
+    bulmaca.kepG = &ucanSablon(e, &sablonlar, "kepG", palette::diploma, E.diploma, false);
+    bulmaca.beyinG = &ucanSablon(e, &sablonlar, "beyinG", palette::brain, E.beyin, false);
+    bulmaca.anlamG = &ucanSablon(e, &sablonlar, "anlamG", palette::meaning, E.anlam, true);
+    bulmaca.ipucu_G = &ucanSablon(e, &sablonlar, "ipucu_G", palette::hint, E.ipucu, true);
+    liste.kart_G = &ucanSablon(e, &sablonlar, "kart_G", palette::store, E.kart, true);
 
     // Counter strip.
     GameObject& ust = object(e, nullptr, "sayaclar", {0, 590}, {700, 90});
@@ -187,7 +268,8 @@ void buildPuzzleScene(Engine& e) {
     bulmaca.ipucuMiktarim_T = sayac("ipucuMiktarim_T", -320, palette::hint, "?");
     bulmaca.diplomaMiktarim_T = sayac("diplomaMiktarim_T", -160, palette::diploma, "D");
     bulmaca.beyinMiktarim_T = sayac("beyinMiktarim_T", 0, palette::brain, "B");
-    GameObject& sayi = label(e, &ust, "bulmacaSayisi_T", "", {250, 0}, {190, 50}, 32, colors::white);
+    GameObject& sayi =
+        label(e, &ust, "bulmacaSayisi_T", "", {250, 0}, {190, 50}, 32, colors::white);
     bulmaca.bulmacaSayisi_T = sayi.getComponent<Text>();
 
     // The topic: the clue, on a warm ribbon.
@@ -201,8 +283,8 @@ void buildPuzzleScene(Engine& e) {
     // The word being traced.
     GameObject& kelime = object(e, nullptr, "olusanKelime", {0, -390}, {600, 80});
     image(kelime, Color{1, 1, 1, 0.9f}, ImageShape::RoundedRect, 36).raycastTarget = false;
-    GameObject& kelimeYazi = label(e, &kelime, "olusanKelime_T", "", {0, 0}, {580, 70}, 44,
-                                   palette::ink);
+    GameObject& kelimeYazi =
+        label(e, &kelime, "olusanKelime_T", "", {0, 0}, {580, 70}, 44, palette::ink);
     kelimeYazi.getComponent<Text>()->letterSpacing = 8;
     liste.olusanKelime_T = kelimeYazi.getComponent<Text>();
     bulmaca.olusanKelime = &kelime;
@@ -213,18 +295,22 @@ void buildPuzzleScene(Engine& e) {
     GameObject& alt = object(e, &altKok, "altMenu", {0, -645}, {720, 150});
     bulmaca.altMenu = &alt;
     Bulmaca* b = &bulmaca;
-    GameObject& ipucuB = altButon(e, &alt, "ipucuKullan_B", -255, palette::hint, "?", "İPUCU",
-                                  [b] { b->ipucuKullan(); }, "ipucuKullan");
+    GameObject& ipucuB = altButon(
+        e, &alt, "ipucuKullan_B", -255, palette::hint, "?", E.ipucu, [b] { b->ipucuKullan(); },
+        "ipucuKullan");
     GameObject& ikon = object(e, &ipucuB, "ipucu_I", {0, 0}, {104, 104});
     auto& sallan = ikon.addComponent<Animator>();
     sallan.enabled = false;
-    sallan.addClip({"sallan", 0.25, true,
-                    [](GameObject& o, double t) {
-                        float k = static_cast<float>(std::sin(t / 0.25 * 2 * 3.14159265));
-                        o.transform.rotation = 14 * k;
-                        o.transform.localScale = {1 + 0.08f * std::fabs(k), 1 + 0.08f * std::fabs(k), 1};
-                    },
-                    {}});
+    sallan.addClip(
+        {"sallan",
+         0.25,
+         true,
+         [](GameObject& o, double t) {
+             float k = static_cast<float>(std::sin(t / 0.25 * 2 * 3.14159265));
+             o.transform.rotation = 14 * k;
+             o.transform.localScale = {1 + 0.08f * std::fabs(k), 1 + 0.08f * std::fabs(k), 1};
+         },
+         {}});
     ikon.addComponent<AudioSource>().clip = "sounds/ipucu_bitti";
     bulmaca.ipucu_I = &ikon;
 
@@ -236,16 +322,25 @@ void buildPuzzleScene(Engine& e) {
         c.setActive(false);
         return &s;
     };
-    GameObject& harfB = altButon(e, &alt, "ipucuKazan_B", -85, palette::freeLetter, "A+",
-                                 "HARF", [b] { b->ipucuKazan_Reklam(); b->ipucuKazan_B(); },
-                                 "ipucuKazan_Reklam ipucuKazan_B");
+    GameObject& harfB = altButon(
+        e, &alt, "ipucuKazan_B", -85, palette::freeLetter, "A+", E.harf,
+        [b] {
+            b->ipucuKazan_Reklam();
+            b->ipucuKazan_B();
+        },
+        "ipucuKazan_Reklam ipucuKazan_B");
     bulmaca.ipucuKazan_Scrool = cubuk(harfB, "ipucuKazan_Scrool", 0.25f, colors::white);
-    GameObject& odulB = altButon(e, &alt, "odulKazan_B", 85, palette::itemOffer, "+",
-                                 "HEDİYE", [b] { b->odulKazan_Reklam(); b->odulKazan_B(); },
-                                 "odulKazan_Reklam odulKazan_B");
+    GameObject& odulB = altButon(
+        e, &alt, "odulKazan_B", 85, palette::itemOffer, "+", E.hediye,
+        [b] {
+            b->odulKazan_Reklam();
+            b->odulKazan_B();
+        },
+        "odulKazan_Reklam odulKazan_B");
     bulmaca.odulKazan_Scrool = cubuk(odulB, "odulKazan_Scrool", 0.2f, colors::white);
-    altButon(e, &alt, "googlePlay_B", 255, palette::store, "★", "MAĞAZA",
-             [b] { b->googlePlay(); }, "googlePlay");
+    altButon(
+        e, &alt, "googlePlay_B", 255, palette::store, "★", E.magaza, [b] { b->googlePlay(); },
+        "googlePlay");
 
     // Message panel: chapter texts and the end of a mode.
     GameObject& mesaj = object(e, nullptr, "kelimeBitince_P", {0, 60}, {620, 360});
@@ -254,9 +349,9 @@ void buildPuzzleScene(Engine& e) {
     mesajImg.outlineWidth = 4;
     mesajImg.dropShadow = true;
     label(e, &mesaj, "kelimeBitince_T", "", {0, 40}, {570, 240}, 42, colors::white);
-    GameObject& anaMenu = button(e, &mesaj, "oyunSonuAnamenu_B", "ANA MENÜ", {0, -120},
-                                 {300, 80}, palette::store, [b] { b->anaMenuyeDon(); },
-                                 "anaMenuyeDon");
+    GameObject& anaMenu = button(
+        e, &mesaj, "oyunSonuAnamenu_B", E.anaMenu, {0, -120}, {300, 80}, palette::store,
+        [b] { b->anaMenuyeDon(); }, "anaMenuyeDon");
     anaMenu.setActive(false);
     mesaj.setActive(false);
     bulmaca.kelimeBitince_P = &mesaj;
@@ -267,12 +362,11 @@ void buildPuzzleScene(Engine& e) {
     image(market, palette::dim);
     GameObject& kart = object(e, &market, "marketKarti", {0, 40}, {600, 560});
     image(kart, palette::panel, ImageShape::RoundedRect, 40).dropShadow = true;
-    label(e, &kart, "marketBaslik_T", "İPUCUN KALMADI", {0, 200}, {560, 70}, 40, palette::ink);
-    label(e, &kart, "marketMetin_T",
-          "Kelimeleri bularak diploma ve beyin topla;\nipucu üretiminde onları ipucuya çevir.",
-          {0, 40}, {540, 200}, 28, palette::ink, false);
-    button(e, &kart, "marketKapat_B", "TAMAM", {0, -190}, {260, 80}, palette::store,
-           [b] { b->marketKapat(); }, "marketKapat");
+    label(e, &kart, "marketBaslik_T", E.marketBaslik, {0, 200}, {560, 70}, 40, palette::ink);
+    label(e, &kart, "marketMetin_T", E.marketMetin, {0, 40}, {540, 200}, 28, palette::ink, false);
+    button(
+        e, &kart, "marketKapat_B", E.tamam, {0, -190}, {260, 80}, palette::store,
+        [b] { b->marketKapat(); }, "marketKapat");
     market.setActive(false);
     bulmaca.marketAc_P = &market;
 
@@ -281,15 +375,13 @@ void buildPuzzleScene(Engine& e) {
     image(ilk, palette::dim);
     GameObject& ilkKart = object(e, &ilk, "ilkOdulKarti", {0, 40}, {600, 520});
     image(ilkKart, palette::panel, ImageShape::RoundedRect, 40).dropShadow = true;
-    label(e, &ilkKart, "ilkOdulBaslik_T", "İLK BİLGİ KARTIN!", {0, 170}, {560, 70}, 40,
-          palette::ink);
-    label(e, &ilkKart, "ilkOdulMetin_T",
-          "Karma modda bazı bulmacalar bilgi kartı kazandırır.\nKartlarını ana menüdeki Bilgi "
-          "Kartları bölümünde açabilirsin.",
-          {0, 10}, {540, 220}, 28, palette::ink, false);
+    label(e, &ilkKart, "ilkOdulBaslik_T", E.ilkKartBaslik, {0, 170}, {560, 70}, 40, palette::ink);
+    label(e, &ilkKart, "ilkOdulMetin_T", E.ilkKartMetin, {0, 10}, {540, 220}, 28, palette::ink,
+          false);
     OlusanKelimeList* l = &liste;
-    button(e, &ilkKart, "ilkGostermePaneliniKapat_B", "DEVAM", {0, -180}, {260, 80},
-           palette::store, [l] { l->ilkGostermePaneliniKapat(); }, "ilkGostermePaneliniKapat");
+    button(
+        e, &ilkKart, "ilkGostermePaneliniKapat_B", E.devam, {0, -180}, {260, 80}, palette::store,
+        [l] { l->ilkGostermePaneliniKapat(); }, "ilkGostermePaneliniKapat");
     ilk.setActive(false);
     liste.ilkOdulPaneli = &ilk;
 
