@@ -1,0 +1,79 @@
+// The real window: an SDL2 window and renderer that draw the engine's tree, turn mouse, touch,
+// keys and window changes into engine events, play sounds, and answer the game's device calls.
+#pragma once
+
+#include "platform/engine/device.h"
+#include "platform/engine/engine.h"
+#include "platform/sdl/canvas_mapping.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace petek {
+
+struct SdlOptions {
+    int width = 540; // window pixels; portrait like the phone the game is made for
+    int height = 960;
+    std::string title = "Petek";
+    bool resizable = true;
+    bool vsync = true;
+    // The bars beside a canvas that does not fill the window; the scenes' darkest background.
+    Color bars = Color::hex(0x1D2747);
+};
+
+class SdlBackend {
+public:
+    // Null, with the reason in the log, when SDL or the window cannot start. Sound that cannot
+    // start is not a failure: the game then plays silent after one warning.
+    static std::unique_ptr<SdlBackend> create(const SdlOptions& options = {});
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Wires this window in as the engine's device and sound output.
+    void attach(Engine& engine);
+
+    // Takes every waiting SDL event into the engine's queue: mouse as pointer 0, fingers as
+    // pointers 1 and up, Escape and Android's back key as Back, typing into the focused input
+    // field, minimising and focus changes as Pause and Resume, closing as Quit.
+    void pollEvents(Engine& engine);
+    bool closeRequested() const;
+    // Called as the application goes to the background (true) or returns (false), at the moment
+    // the window reports it: where the program makes saved state durable.
+    std::function<void(bool paused)> onPauseChanged;
+
+    // Draws the tree into the back buffer. An input field shows its displayText() in its own
+    // Text's style when it has one, else in the place and size of its hint (the first Text
+    // below it), darker; the hint shows only while the field is empty.
+    void draw(const Engine& engine);
+    // Writes what draw() made to a PNG; call it between draw() and present(). False (logged)
+    // when the pixels cannot be read or the file cannot be written.
+    bool saveScreenshot(const std::filesystem::path& file);
+    void present();
+
+    CanvasMapping mapping() const;
+    Device& device();
+    AudioOutput& audio();
+    bool audioOpen() const;
+
+    // For tests and benches: how many times a text was rasterised, and how many are cached.
+    std::uint64_t textRenders() const;
+    std::size_t cachedTexts() const;
+    // The last frame's drawing commands, and how many of them were not played again because
+    // the software renderer kept the unchanged start of the frame as one picture.
+    struct FrameStats {
+        std::size_t commands = 0, reused = 0;
+    };
+    FrameStats lastFrame() const;
+
+private:
+    struct Impl;
+    explicit SdlBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    Engine* attached_ = nullptr;
+};
+
+} // namespace petek

@@ -1,0 +1,82 @@
+// Coloured shapes (rectangles with gradients, rounded boxes, hexagons, circles, with rim and
+// soft shadow) painted once per look into textures, so a frame only copies them. Private.
+#pragma once
+
+#include "platform/ui/ui.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace petek {
+
+// What a shape looks like in pixels. Group opacity is left out: it is applied when copying.
+struct ShapeKey {
+    ImageShape shape = ImageShape::Rect;
+    int w = 0, h = 0;                  // the shape's box
+    int radius = 0;                    // rounded corners, pixels
+    std::uint32_t top = 0, bottom = 0; // RGBA of the fill, top and bottom of a gradient
+    std::uint32_t rim = 0;
+    int rimQuarters = 0;                  // rim width in quarter pixels
+    int shadowOffset = 0, shadowBlur = 0; // pixels; blur 0 = no shadow
+    std::uint8_t shadowAlpha = 0;
+
+    auto tie() const {
+        return std::tie(shape, w, h, radius, top, bottom, rim, rimQuarters, shadowOffset,
+                        shadowBlur, shadowAlpha);
+    }
+    friend bool operator<(const ShapeKey& a, const ShapeKey& b) { return a.tie() < b.tie(); }
+};
+
+struct ShapeTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t id = 0;
+    int pad = 0;         // pixels of shadow and soft edge around the box on every side
+    bool opaque = false; // every pixel fully covered: may be copied without blending
+};
+
+// A pixel's colour in a painted shape, straight (not premultiplied) alpha, 0..1.
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+// The painting itself, without SDL, so the look can be checked pixel by pixel: the colour of
+// the pixel whose centre is (x, y) pixels from the box's centre (y down).
+Rgba paintShape(const ShapeKey& key, float x, float y);
+// The padding a shape needs around its box for its soft edge and shadow.
+int shapePadding(const ShapeKey& key);
+
+class ShapeCache {
+public:
+    ShapeCache() = default;
+    ~ShapeCache();
+    ShapeCache(const ShapeCache&) = delete;
+    ShapeCache& operator=(const ShapeCache&) = delete;
+
+    void setRenderer(SDL_Renderer* r) { renderer_ = r; }
+    // Valid until the next endFrame().
+    const ShapeTexture& get(const ShapeKey& key);
+    void endFrame();
+
+    std::uint64_t paints() const { return paints_; }
+    std::size_t size() const { return entries_.size(); }
+
+    static constexpr std::uint64_t kKeepFrames = 120;
+    static constexpr std::size_t kMaxEntries = 400;
+
+private:
+    struct Entry {
+        ShapeTexture tex;
+        std::uint64_t lastUsed = 0;
+    };
+    ShapeTexture paint(const ShapeKey& key);
+
+    SDL_Renderer* renderer_ = nullptr;
+    std::map<ShapeKey, Entry> entries_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t paints_ = 0;
+};
+
+} // namespace petek
