@@ -298,7 +298,9 @@ void buildPuzzleScene(Engine& e) {
     GameObject& ipucuB = altButon(
         e, &alt, "ipucuKullan_B", -255, palette::hint, "?", E.ipucu, [b] { b->ipucuKullan(); },
         "ipucuKullan");
-    GameObject& ikon = object(e, &ipucuB, "ipucu_I", {0, 0}, {104, 104});
+    // The button's "?" glyph is the icon that wobbles when no hint is left.
+    GameObject& ikon = *ipucuB.findDescendant("ipucuKullan_B_simge");
+    ikon.name = "ipucu_I";
     auto& sallan = ikon.addComponent<Animator>();
     sallan.enabled = false;
     sallan.addClip(

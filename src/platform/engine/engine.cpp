@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/sequence_state.h"
+#include "platform/engine/utf.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
@@ -383,9 +384,10 @@ void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
             if (auto* o = focusedInput_.get())
                 if (auto* f = o->getComponent<InputField>()) {
                     f->text += e.text;
-                    if (f->characterLimit > 0 &&
-                        static_cast<int>(f->text.size()) > f->characterLimit)
-                        f->text.resize(static_cast<std::size_t>(f->characterLimit));
+                    // The limit counts letters, so a Turkish letter is never cut in half.
+                    while (f->characterLimit > 0 &&
+                           static_cast<int>(utf::length16(f->text)) > f->characterLimit)
+                        f->text = utf::dropLast(f->text);
                 }
             break;
         default:
@@ -527,6 +529,9 @@ void Engine::dispatchPointer(const InputEvent& e) {
         GameObject* target = handlerFor(hit, PointerDown, true);
         st.press = target;
         st.clickOn.reset();
+        GameObject* before = focusedInput_.get();
+        if (before && before != target)
+            if (auto* old = before->getComponent<InputField>()) old->focused = false;
         if (!target) {
             focusedInput_.reset();
             break;
