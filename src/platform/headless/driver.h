@@ -16,7 +16,7 @@
 namespace petek {
 
 class Driver {
-  public:
+public:
     Driver(Engine& engine, HeadlessDevice& device, HeadlessAudio& audio, std::ostream& out);
 
     // Thrown by a command for a malformed line or a missing object: ends the script with
@@ -64,7 +64,7 @@ class Driver {
     static int toInt(const std::string& word);          // throws ScriptError
     static double toNumber(const std::string& word);    // throws ScriptError
 
-  private:
+private:
     void registerCoreCommands();
 
     Engine& engine_;

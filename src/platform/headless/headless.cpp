@@ -5,7 +5,7 @@
 namespace petek {
 
 void HeadlessDevice::quit() {
-    ++quitCalls;
+    NullDevice::quit();
     if (Engine::exists()) Engine::current().requestQuit();
 }
 

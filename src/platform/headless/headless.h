@@ -10,24 +10,15 @@
 
 namespace petek {
 
-class HeadlessDevice : public Device {
-  public:
-    int width = 1080, height = 1920;
-    std::string language = "tr";
-    bool touch = false;
-    std::vector<std::string> openedUrls;
-    int quitCalls = 0;
-
-    int screenWidth() const override { return width; }
-    int screenHeight() const override { return height; }
-    std::string systemLanguage() const override { return language; }
-    void openUrl(const std::string& url) override { openedUrls.push_back(url); }
+// The device of tests and scripts: its fields are what the game sees; quitting ends the run.
+class HeadlessDevice : public NullDevice {
+public:
+    HeadlessDevice() { language = "tr"; }
     void quit() override;
-    bool touchScreen() const override { return touch; }
 };
 
 class HeadlessAudio : public AudioOutput {
-  public:
+public:
     std::vector<PlayedSound> played;
     void play(const AudioSource& source, const std::string& clip) override;
 };
@@ -35,10 +26,10 @@ class HeadlessAudio : public AudioOutput {
 // Steps an engine at 60 frames a second with exact integer microseconds: 60 frames make one
 // second of real time, not a microsecond more.
 class FrameClock {
-  public:
+public:
     std::int64_t nextFrameMicros();
 
-  private:
+private:
     std::int64_t index_ = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/cache_eviction.h"
 
 #include "platform/engine/log.h"
 #include "platform/resources/resources.h"
@@ -272,18 +273,7 @@ const TextTexture& TextCache::get(const TextKey& key) {
 
 void TextCache::endFrame() {
     ++frame_;
-    auto drop = [&](std::map<TextKey, Entry>::iterator it) {
-        if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
-        return entries_.erase(it);
-    };
-    for (auto it = entries_.begin(); it != entries_.end();)
-        it = frame_ - it->second.lastUsed > kKeepFrames ? drop(it) : std::next(it);
-    while (entries_.size() > kMaxEntries) {
-        auto oldest = std::min_element(entries_.begin(), entries_.end(), [](auto& a, auto& b) {
-            return a.second.lastUsed < b.second.lastUsed;
-        });
-        drop(oldest);
-    }
+    evictStale(entries_, frame_, kKeepFrames, kMaxEntries);
 }
 
 } // namespace petek

@@ -21,7 +21,9 @@
 namespace petek {
 
 namespace {
-Prefs& kayit() { return Prefs::current(); }
+Prefs& kayit() {
+    return Prefs::current();
+}
 
 // The saved puzzle-number key of a mode; null for modes without puzzles.
 const IntKey* numaraAnahtari(const std::string& mod) {
@@ -50,7 +52,9 @@ Bulmaca::Bulmaca()
 
 Bulmaca::~Bulmaca() = default;
 
-InstallerReklam* Bulmaca::reklam() const { return gameObject().getComponent<InstallerReklam>(); }
+InstallerReklam* Bulmaca::reklam() const {
+    return gameObject().getComponent<InstallerReklam>();
+}
 
 void Bulmaca::ipucuYaz() {
     if (auto* t = ipucuMiktarim_T.get()) t->text = std::to_string(ipucuMiktarim);
@@ -77,8 +81,8 @@ int Bulmaca::gecerliNumara(int n) const {
     // The saved number can outrun a catalogue that lost lines, or come from the online
     // record; the nearest puzzle that exists is opened instead.
     Log::warning("Kayıtlı bulmaca numarası " + std::to_string(n) + " katalogda yok (" +
-                 std::to_string(count) + " bulmaca); " +
-                 (n < 0 ? "ilk" : "son") + " bulmaca açılıyor");
+                 std::to_string(count) + " bulmaca); " + (n < 0 ? "ilk" : "son") +
+                 " bulmaca açılıyor");
     return n < 0 ? 0 : count - 1;
 }
 
@@ -128,8 +132,8 @@ void Bulmaca::ekranOranla() {
 
 void Bulmaca::ekraniAyarla() {
     Device& d = engine().device();
-    double oran = d.screenHeight() != 0 ? static_cast<double>(d.screenWidth()) / d.screenHeight()
-                                        : 0;
+    double oran =
+        d.screenHeight() != 0 ? static_cast<double>(d.screenWidth()) / d.screenHeight() : 0;
     std::ostringstream s;
     s << "oran " << oran;
     Log::info(s.str());
@@ -166,7 +170,8 @@ void Bulmaca::bulmacaOlustur(int bulmaca_No) {
     {
         std::string parca;
         std::istringstream in(R.harflerinPozisyonlari);
-        while (std::getline(in, parca, ',')) sayilar.push_back(parca);
+        while (std::getline(in, parca, ','))
+            sayilar.push_back(parca);
     }
     if (auto* t = konu_T.get()) t->text = R.bulmacaKonusu;
     GameObject* sablon = bulmacaItem.get();
@@ -225,7 +230,8 @@ void Bulmaca::komsularimiEkle(int benim_Numaram, GameObject& uretilenHarf) {
     if (benim_Numaram < 0 || benim_Numaram > 54) return;
     auto* m = uretilenHarf.getComponentInChildren<BulmacaItemModel>();
     if (!m) return;
-    for (int n : komsuSatiri(benim_Numaram)) m->komsuNumaralar.push_back(n);
+    for (int n : komsuSatiri(benim_Numaram))
+        m->komsuNumaralar.push_back(n);
 }
 
 const BulmacaModel* Bulmaca::suankiBulmaca() const {
@@ -338,9 +344,13 @@ void Bulmaca::oyunSonuIslemleri(const std::string& yazilacakIfade, const std::st
         if (auto* t = panel->getComponentInChildren<Text>()) t->text = yazilacakIfade;
 }
 
-void Bulmaca::anaMenuyeDon() { engine().loadScene(sahne::menu); }
+void Bulmaca::anaMenuyeDon() {
+    engine().loadScene(sahne::menu);
+}
 
-void Bulmaca::googlePlay() { engine().device().openUrl(config::storeUrl); }
+void Bulmaca::googlePlay() {
+    engine().device().openUrl(config::storeUrl);
+}
 
 Sequence Bulmaca::yoketUretilen(Ref<GameObject> x, double delayTime) {
     co_await wait(delayTime);
@@ -422,8 +432,8 @@ void Bulmaca::kazanilanlariEkle(int kazanilanDiploma, int kazanilanBeyin) {
     itemlerim();
 }
 
-GameObject* Bulmaca::ucanNesneUret(const GameObject& sablon, float x0, float x1, float y0,
-                                   float y1, const std::string& miktarYazisi) {
+GameObject* Bulmaca::ucanNesneUret(const GameObject& sablon, float x0, float x1, float y0, float y1,
+                                   const std::string& miktarYazisi) {
     GameObject* petekler = engine().find("petekler_P");
     if (!petekler) return nullptr;
     GameObject& o = engine().clone(sablon, petekler);
@@ -439,10 +449,12 @@ GameObject* Bulmaca::ucanNesneUret(const GameObject& sablon, float x0, float x1,
 
 Sequence Bulmaca::gecisIpucuOdul(int odul) {
     co_await wait(2);
-    if (GameObject* s = ipucu_G.get()) ucanNesneUret(*s, -360, 180, -250, 412, std::to_string(odul));
+    if (GameObject* s = ipucu_G.get())
+        ucanNesneUret(*s, -360, 180, -250, 412, std::to_string(odul));
     kayit().set(anahtar::IpucuMiktarim, kayit().get(anahtar::IpucuMiktarim) + odul);
     ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
-    if (auto* t = ipucuMiktarim_T.get()) t->text = std::to_string(kayit().get(anahtar::IpucuMiktarim));
+    if (auto* t = ipucuMiktarim_T.get())
+        t->text = std::to_string(kayit().get(anahtar::IpucuMiktarim));
 }
 
 void Bulmaca::ipucuKazan_Reklam() {
@@ -468,12 +480,13 @@ void Bulmaca::odulKazan_Reklam() {
         sablon = kepG.get();
         p.set(anahtar::diplomaMiktarim, p.get(anahtar::diplomaMiktarim) + miktar);
     }
-    uretilecek = sablon ? ucanNesneUret(*sablon, -360, 360, -250, 412, std::to_string(miktar))
-                        : nullptr;
+    uretilecek =
+        sablon ? ucanNesneUret(*sablon, -360, 360, -250, 412, std::to_string(miktar)) : nullptr;
     if (uretilecek) startSequence(yoketUretilen(uretilecek, 3));
 }
 
 namespace {
+// The offer button a cooldown bar sits in.
 Button* ustButon(const Ref<Scrollbar>& bar) {
     Scrollbar* s = bar.get();
     GameObject* parent = s ? s->gameObject().parent() : nullptr;
@@ -481,50 +494,47 @@ Button* ustButon(const Ref<Scrollbar>& bar) {
 }
 } // namespace
 
+void Bulmaca::sogumayaBasla(const Ref<Scrollbar>& cubuk, SequenceHandle& tutucu,
+                            Sequence (Bulmaca::*dolum)()) {
+    if (auto* b = ustButon(cubuk)) b->interactable = false;
+    if (auto* s = cubuk.get()) s->gameObject().setActive(true);
+    tutucu = startSequence((this->*dolum)());
+}
+
 void Bulmaca::ipucuKazan_B() {
-    if (auto* b = ustButon(ipucuKazan_Scrool)) b->interactable = false;
-    if (auto* s = ipucuKazan_Scrool.get()) s->gameObject().setActive(true);
-    ipucuKazan = startSequence(ipucuKazanScroolDoldur());
+    sogumayaBasla(ipucuKazan_Scrool, ipucuKazan, &Bulmaca::ipucuKazanScroolDoldur);
 }
 
 void Bulmaca::odulKazan_B() {
-    if (auto* b = ustButon(odulKazan_Scrool)) b->interactable = false;
-    if (auto* s = odulKazan_Scrool.get()) s->gameObject().setActive(true);
-    odulKazan = startSequence(odulKazanScroolDoldur());
+    sogumayaBasla(odulKazan_Scrool, odulKazan, &Bulmaca::odulKazanScroolDoldur);
+}
+
+// One step of a cooldown bar; each step starts a fresh instance of its own sequence (dolum)
+// for the next one, as the offers' bars are described.
+Sequence Bulmaca::cubukDoldur(Ref<Scrollbar> cubuk, SequenceHandle& tutucu, float adim,
+                              Sequence (Bulmaca::*dolum)()) {
+    Scrollbar* bar = cubuk.get();
+    if (!bar) co_return;
+    if (bar->size >= 1) {
+        bar->gameObject().setActive(false);
+        if (auto* b = ustButon(cubuk)) b->interactable = true;
+        bar->setSize(adim);
+        tutucu.stop();
+        co_return;
+    }
+    co_await wait(2);
+    if ((bar = cubuk.get())) {
+        bar->setSize(bar->size + adim);
+        tutucu = startSequence((this->*dolum)());
+    }
 }
 
 Sequence Bulmaca::ipucuKazanScroolDoldur() {
-    Scrollbar* bar = ipucuKazan_Scrool.get();
-    if (!bar) co_return;
-    if (bar->size >= 1) {
-        bar->gameObject().setActive(false);
-        if (auto* b = ustButon(ipucuKazan_Scrool)) b->interactable = true;
-        bar->setSize(0.25f);
-        ipucuKazan.stop();
-        co_return;
-    }
-    co_await wait(2);
-    if ((bar = ipucuKazan_Scrool.get())) {
-        bar->setSize(bar->size + 0.25f);
-        ipucuKazan = startSequence(ipucuKazanScroolDoldur());
-    }
+    return cubukDoldur(ipucuKazan_Scrool, ipucuKazan, 0.25f, &Bulmaca::ipucuKazanScroolDoldur);
 }
 
 Sequence Bulmaca::odulKazanScroolDoldur() {
-    Scrollbar* bar = odulKazan_Scrool.get();
-    if (!bar) co_return;
-    if (bar->size >= 1) {
-        bar->gameObject().setActive(false);
-        if (auto* b = ustButon(odulKazan_Scrool)) b->interactable = true;
-        bar->setSize(0.2f);
-        odulKazan.stop();
-        co_return;
-    }
-    co_await wait(2);
-    if ((bar = odulKazan_Scrool.get())) {
-        bar->setSize(bar->size + 0.2f);
-        odulKazan = startSequence(odulKazanScroolDoldur());
-    }
+    return cubukDoldur(odulKazan_Scrool, odulKazan, 0.2f, &Bulmaca::odulKazanScroolDoldur);
 }
 
 } // namespace petek

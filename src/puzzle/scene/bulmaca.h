@@ -101,6 +101,10 @@ private:
     Sequence yoketUretilen(Ref<GameObject> x, double delayTime);
     Sequence ipucuKazanScroolDoldur();
     Sequence odulKazanScroolDoldur();
+    Sequence cubukDoldur(Ref<Scrollbar> cubuk, SequenceHandle& tutucu, float adim,
+                         Sequence (Bulmaca::*dolum)());
+    void sogumayaBasla(const Ref<Scrollbar>& cubuk, SequenceHandle& tutucu,
+                       Sequence (Bulmaca::*dolum)());
     void ipucuYaz();
     bool harfAc(GameObject& hucreKoku);
     int gecerliNumara(int n) const;
