@@ -10,13 +10,13 @@ using namespace petek;
 namespace {
 
 class Ticker : public Cloneable<Ticker, Behaviour> {
-  public:
+public:
     int frames = 0;
     void update() override { ++frames; }
 };
 
 class Waiter : public Cloneable<Waiter, Behaviour> {
-  public:
+public:
     Sequence loop() {
         for (;;)
             co_await wait(0.5);

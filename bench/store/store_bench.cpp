@@ -53,7 +53,7 @@ double microsSince(Clock::time_point t0) {
 // The usual mobile preference file: every change serialises the whole map to XML, writes a
 // temporary file, syncs it and renames it over the old one.
 class XmlPrefs {
-  public:
+public:
     explicit XmlPrefs(fs::path dir) : file_(dir / "prefs.xml"), tmp_(dir / "prefs.xml.tmp") {
         for (const petek::KeyInfo& k : petek::anahtar::tumAnahtarlar)
             if (k.kind != petek::KeyKind::Secret) values_.push_back({k.name, k.kind, 0, ""});
@@ -65,7 +65,7 @@ class XmlPrefs {
         return flush();
     }
 
-  private:
+private:
     struct Value {
         std::string name;
         petek::KeyKind kind;

@@ -10,7 +10,7 @@
 namespace petek {
 
 class InstallerReklam : public Behaviour {
-  public:
+public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<InstallerReklam>();
     }
@@ -22,7 +22,7 @@ class InstallerReklam : public Behaviour {
     void LoadInterstitialAd();
     bool reklamHazir() const { return interstitialAd != nullptr; }
 
-  private:
+private:
     void RegisterReloadHandler(const std::shared_ptr<InterstitialAd>& ad);
     std::shared_ptr<InterstitialAd> interstitialAd;
     // Platform callbacks may come after the scene has gone; they check this token first.

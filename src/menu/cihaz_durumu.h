@@ -8,17 +8,17 @@ namespace petek {
 
 // True on a touch screen: the cell handlers then use the touch press rules.
 class CihazDurumu : public Cloneable<CihazDurumu, Behaviour> {
-  public:
+public:
     bool mobil = false;
 };
 
 class SahneGecis {
-  public:
+public:
     static void sahneAc(int sahne_id) { engine().loadScene(sahne_id); }
 };
 
 class PanelKapat : public Cloneable<PanelKapat, Behaviour> {
-  public:
+public:
     void paneliKapat() { gameObject().setActive(false); }
 };
 

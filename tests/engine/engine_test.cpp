@@ -16,7 +16,7 @@ std::vector<std::string>* journal = nullptr;
 
 // Writes every hook it hears into the journal, tagged with its object's name.
 class Recorder : public Behaviour {
-  public:
+public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Recorder>(*this); }
     void note(const std::string& what) {
         if (journal) journal->push_back(gameObject().name + ":" + what);
@@ -32,7 +32,7 @@ class Recorder : public Behaviour {
 };
 
 class SequenceOwner : public Behaviour {
-  public:
+public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<SequenceOwner>(*this);
     }

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string>* heard = nullptr;
 
 class Cell : public Behaviour {
-  public:
+public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Cell>(*this); }
     unsigned mask = PointerDown | PointerEnter | PointerUp;
     unsigned pointerEvents() const override { return mask; }

@@ -20,7 +20,7 @@ struct Guard {
 };
 
 class Owner : public Behaviour {
-  public:
+public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Owner>(*this); }
     Steps* steps = nullptr;
     SequenceHandle held;

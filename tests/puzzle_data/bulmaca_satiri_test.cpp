@@ -21,7 +21,7 @@ namespace {
 
 // A throwaway assets folder; resources are written byte for byte.
 class Katalog : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         kok_ = fs::temp_directory_path() /
                ("petek-data-" + std::to_string(std::random_device{}()) + "-" +

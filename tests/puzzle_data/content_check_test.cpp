@@ -49,7 +49,7 @@ std::string hepsi(const Cikti& c) {
 }
 
 class IcerikDenetimi : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         kok_ = fs::temp_directory_path() /
                ("petek-content-" + std::to_string(std::random_device{}()) + "-" +

@@ -18,7 +18,7 @@ const std::string kPassword = "Zx9-eskiSIFRE-q7Lm";
 
 // A credential store that refuses every write, as a locked keyring would.
 class RefusingCredentialStore final : public CredentialStore {
-  public:
+public:
     std::string read() override { return held; }
     bool write(std::string_view) override { return false; }
     void clear() override { held.clear(); }

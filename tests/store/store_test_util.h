@@ -13,7 +13,7 @@ namespace petek::test {
 
 // A fresh folder under the system temp folder, removed (permissions restored first) at the end.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ class TempDir {
         return path_ / std::string(name);
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -51,13 +51,13 @@ bool onPath(std::string_view program);
 
 // Sets or unsets an environment variable for the life of the object.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value); // nullptr unsets
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     std::string name_;
     bool had_;
     std::string old_;

@@ -43,7 +43,7 @@ IzinListesi izinListesiOku(const std::filesystem::path& dosya, std::vector<Sorun
 
 // Answers the question "is this a word" for one language; hides the spell checker.
 class Sozluk {
-  public:
+public:
     Sozluk(const std::filesystem::path& aff, const std::filesystem::path& dic);
     ~Sozluk();
     Sozluk(const Sozluk&) = delete;
@@ -52,7 +52,7 @@ class Sozluk {
     bool acik() const { return tutamac_ != nullptr; }
     bool kelimeMi(const std::string& utf8) const;
 
-  private:
+private:
     void* tutamac_ = nullptr;
 };
 

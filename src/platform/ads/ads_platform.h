@@ -14,7 +14,7 @@ struct AdError {
 };
 
 class InterstitialAd {
-  public:
+public:
     virtual ~InterstitialAd() = default;
     virtual std::string responseInfo() const = 0;
     virtual bool canShowAd() const = 0;
@@ -27,7 +27,7 @@ class InterstitialAd {
 };
 
 class AdsPlatform {
-  public:
+public:
     using LoadCallback =
         std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)>;
     virtual ~AdsPlatform() = default;
@@ -42,7 +42,7 @@ class AdsPlatform {
 
 // Every load fails at once: the platform of builds and tests that show no ads.
 class NoFillAdsPlatform : public AdsPlatform {
-  public:
+public:
     void initialize(std::function<void()> done) override {
         if (done) done();
     }

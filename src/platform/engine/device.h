@@ -8,7 +8,7 @@
 namespace petek {
 
 class Device {
-  public:
+public:
     virtual ~Device() = default;
     virtual int screenWidth() const = 0;  // pixels
     virtual int screenHeight() const = 0; // pixels
@@ -21,7 +21,7 @@ class Device {
 
 // Counts what it was asked; the default when no backend is wired.
 class NullDevice : public Device {
-  public:
+public:
     int width = 1080, height = 1920;
     std::string language = "en";
     bool touch = false;
@@ -44,13 +44,13 @@ struct PlayedSound {
 };
 
 class AudioOutput {
-  public:
+public:
     virtual ~AudioOutput() = default;
     virtual void play(const AudioSource& source, const std::string& clip) = 0;
 };
 
 class NullAudio : public AudioOutput {
-  public:
+public:
     std::vector<PlayedSound> played;
     void play(const AudioSource& source, const std::string& clip) override;
 };

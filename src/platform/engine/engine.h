@@ -57,7 +57,7 @@ struct InputEvent {
 // Starts run before pointer dispatch so that a handler never sees an object whose start()
 // has not run yet (a freshly built board is pressable on its first frame).
 class Engine {
-  public:
+public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -137,7 +137,7 @@ class Engine {
     void behaviourEnabledChanged(Behaviour& b, bool enabled);
     void objectActivated(GameObject& o);
 
-  private:
+private:
     struct PointerState {
         bool down = false;
         Vec2 position;

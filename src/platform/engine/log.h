@@ -22,7 +22,7 @@ struct LogLine {
 // One process-wide log. Lines go to every installed sink; with no sink they go to stderr.
 // Safe to call from worker threads (the HTTP client logs from its thread).
 class Log {
-  public:
+public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void info(std::string_view text) { write(LogLevel::Info, text); }
@@ -39,7 +39,7 @@ class Log {
 
 // Collects every line written while it lives; the standard fixture of tests.
 class LogCapture {
-  public:
+public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -53,7 +53,7 @@ class LogCapture {
     int count(std::string_view text) const;
     void clear();
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
     int sinkId_;

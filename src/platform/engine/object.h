@@ -21,7 +21,7 @@ class SequenceHandle;
 // Base of everything a Ref can point at. The life token expires when the object is deleted,
 // which is what makes a kept reference test empty instead of dangling.
 class Object {
-  public:
+public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -29,14 +29,14 @@ class Object {
 
     const std::shared_ptr<int>& lifeToken() const { return life_; }
 
-  private:
+private:
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 // A weak handle: get() is null once the object has been destroyed (at the end of the frame
 // in which Destroy was asked for).
 template <class T> class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -56,7 +56,7 @@ template <class T> class Ref {
         life_.reset();
     }
 
-  private:
+private:
     T* ptr_ = nullptr;
     std::weak_ptr<int> life_;
 };
@@ -81,19 +81,19 @@ struct Transform {
 };
 
 class Component : public Object {
-  public:
+public:
     GameObject& gameObject() const { return *owner_; }
     Engine& engine() const;
 
     // Clone support: every component type a template can carry copies its data here.
     virtual std::unique_ptr<Component> clone() const = 0;
 
-  protected:
+protected:
     Component() = default;
     // Called by the engine once the component sits on its object.
     virtual void attached() {}
 
-  private:
+private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
@@ -101,12 +101,12 @@ class Component : public Object {
 
 // Helper base so that a component type gets clone() for free when it is copyable.
 template <class Derived, class Base = Component> class Cloneable : public Base {
-  public:
+public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 
-  protected:
+protected:
     Cloneable() = default;
     Cloneable(const Cloneable&) : Base() {}
     Cloneable& operator=(const Cloneable&) { return *this; }
@@ -128,7 +128,7 @@ enum PointerMask : unsigned {
 };
 
 class Behaviour : public Component {
-  public:
+public:
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }
@@ -159,11 +159,11 @@ class Behaviour : public Component {
     SequenceHandle invokeAfter(double seconds, std::function<void()> fn);
     void stopAllSequences();
 
-  protected:
+protected:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(), enabled_(o.enabled_) {}
 
-  private:
+private:
     friend class Engine;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -172,7 +172,7 @@ class Behaviour : public Component {
 };
 
 class GameObject : public Object {
-  public:
+public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -243,7 +243,7 @@ class GameObject : public Object {
 
     bool persistent() const { return persistent_; }
 
-  private:
+private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c);
 

@@ -8,7 +8,7 @@
 namespace petek {
 
 class Random {
-  public:
+public:
     // Both ends are included: range(1, 9) can return 1 or 9.
     static int range(int lo, int hi);
     static float range(float lo, float hi);

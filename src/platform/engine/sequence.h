@@ -25,7 +25,7 @@ struct SequenceWait {
 };
 
 class [[nodiscard]] Sequence {
-  public:
+public:
     struct promise_type {
         SequenceWait wait;
         std::exception_ptr error;
@@ -57,7 +57,7 @@ class [[nodiscard]] Sequence {
 
     Handle release() { return std::exchange(handle_, {}); }
 
-  private:
+private:
     Handle handle_;
 };
 
@@ -106,13 +106,13 @@ struct SequenceState;
 // Names one started sequence; stop() ends it (at once, or at its next wait when it is the one
 // running now). Empty and harmless once the sequence has ended.
 class SequenceHandle {
-  public:
+public:
     SequenceHandle() = default;
     explicit SequenceHandle(std::weak_ptr<SequenceState> s) : state_(std::move(s)) {}
     void stop();
     bool running() const;
 
-  private:
+private:
     std::weak_ptr<SequenceState> state_;
 };
 

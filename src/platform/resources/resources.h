@@ -10,7 +10,7 @@
 namespace petek {
 
 class Resources {
-  public:
+public:
     // The folder that holds the assets. Set once at start-up by the program (or a test).
     static void setRoot(const std::filesystem::path& root);
     static const std::filesystem::path& root();

@@ -12,7 +12,7 @@ namespace petek {
 
 // One record password. Implementations log failures but never the password itself.
 class CredentialStore {
-  public:
+public:
     virtual ~CredentialStore() = default;
     // "" when nothing is stored or the stored value cannot be read.
     virtual std::string read() = 0;
@@ -30,20 +30,20 @@ class CredentialStore {
 
 // Keeps the password for the life of the object only.
 class MemoryCredentialStore final : public CredentialStore {
-  public:
+public:
     std::string read() override { return password_; }
     bool write(std::string_view password) override;
     void clear() override;
     const char* kind() const override { return "memory"; }
 
-  private:
+private:
     std::string password_;
 };
 
 // The freedesktop Secret Service (GNOME Keyring, KWallet) over the session bus, attribute
 // "name" = "kullaniciSifre" under the schema "org.petek.Record".
 class SecretServiceCredentialStore final : public CredentialStore {
-  public:
+public:
     // Whether a Secret Service answers a lookup within the time-out. Without a session bus this
     // returns at once, without trying to start one.
     static bool available(std::chrono::milliseconds timeout = std::chrono::milliseconds(1500));
@@ -57,7 +57,7 @@ class SecretServiceCredentialStore final : public CredentialStore {
     void clear() override;
     const char* kind() const override { return "Secret Service"; }
 
-  private:
+private:
     std::chrono::milliseconds timeout_;
 };
 
@@ -65,7 +65,7 @@ class SecretServiceCredentialStore final : public CredentialStore {
 // password out of plain sight (backups, a grep over the data folder) on devices without a
 // keyring; it is no defence against someone who can read the whole folder.
 class EncryptedFileCredentialStore final : public CredentialStore {
-  public:
+public:
     static constexpr const char* kKeyFile = "record.key";
     static constexpr const char* kSecretFile = "record.secret";
 
@@ -80,7 +80,7 @@ class EncryptedFileCredentialStore final : public CredentialStore {
     std::filesystem::path keyPath() const { return dir_ / kKeyFile; }
     std::filesystem::path secretPath() const { return dir_ / kSecretFile; }
 
-  private:
+private:
     std::filesystem::path dir_;
 };
 

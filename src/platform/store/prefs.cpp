@@ -45,13 +45,13 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
 // Leaves a cached statement ready for the next call, whatever path the caller takes.
 class ResetOnExit {
-  public:
+public:
     explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
     ~ResetOnExit() { sqlite3_reset(s_); }
     ResetOnExit(const ResetOnExit&) = delete;
     ResetOnExit& operator=(const ResetOnExit&) = delete;
 
-  private:
+private:
     sqlite3_stmt* s_;
 };
 

@@ -28,12 +28,12 @@ namespace petek {
 // at any instant loses none of the returned writes. A power cut may lose the writes made since
 // the last checkpoint; onPause() closes that window whenever the game goes to the background.
 class Prefs {
-  public:
+public:
     enum class Kind { Int = 1, String = 2 };
 
     // Several writes that land together or not at all.
     class Batch {
-      public:
+    public:
         Batch& setInt(std::string_view key, int value);
         Batch& setString(std::string_view key, std::string_view value);
         Batch& set(IntKey key, int value) { return setInt(key.name, value); }
@@ -43,7 +43,7 @@ class Prefs {
         bool empty() const { return steps_.empty(); }
         std::size_t size() const { return steps_.size(); }
 
-      private:
+    private:
         friend class Prefs;
         enum class Op { SetInt, SetString, Delete, DeleteAll };
         struct Step {
@@ -119,7 +119,7 @@ class Prefs {
     static constexpr std::size_t kMaxKeyBytes = 1024;
     static constexpr std::size_t kMaxValueBytes = 1 << 20;
 
-  private:
+private:
     struct Entry {
         explicit Entry(Kind k) : kind(k) {}
         Kind kind;

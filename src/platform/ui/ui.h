@@ -15,7 +15,7 @@ namespace petek {
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Cloneable<Text> {
-  public:
+public:
     Text() = default;
     explicit Text(std::string t) : text(std::move(t)) {}
     std::string text;
@@ -31,7 +31,7 @@ class Text : public Cloneable<Text> {
 enum class ImageShape { Rect, RoundedRect, Hexagon, Circle };
 
 class Image : public Cloneable<Image> {
-  public:
+public:
     Color color = colors::white;
     std::string picture; // resource path of a picture; empty draws the shape in colour
     ImageShape shape = ImageShape::Rect;
@@ -47,7 +47,7 @@ class Image : public Cloneable<Image> {
 // A press followed by a release on the same button calls onClick, unless the button refuses
 // presses (interactable false).
 class Button : public Cloneable<Button> {
-  public:
+public:
     bool interactable = true;
     std::function<void()> onClick;
     std::string operation; // the operation it calls, for the driver and the docs
@@ -57,7 +57,7 @@ class Button : public Cloneable<Button> {
 };
 
 class InputField : public Cloneable<InputField> {
-  public:
+public:
     std::string text;
     bool password = false;  // shown masked
     int characterLimit = 0; // 0 = none
@@ -71,7 +71,7 @@ class InputField : public Cloneable<InputField> {
 
 // A bar with a fill from 0 to 1, used as a progress / cooldown bar.
 class Scrollbar : public Cloneable<Scrollbar> {
-  public:
+public:
     float size = 0;
     Color trackColor = Color{0, 0, 0, 0.35f};
     Color fillColor = colors::white;
@@ -79,7 +79,7 @@ class Scrollbar : public Cloneable<Scrollbar> {
 };
 
 class AudioSource : public Cloneable<AudioSource> {
-  public:
+public:
     bool mute = false;
     float volume = 1;
     std::string clip; // resource path of its own clip, for play()
@@ -99,7 +99,7 @@ struct AnimationClip {
 // Plays one of its clips, chosen from its boolean parameters, in game time. Restarts from the
 // beginning whenever its object becomes active again.
 class Animator : public Cloneable<Animator> {
-  public:
+public:
     bool enabled = true;
     void setBool(const std::string& name, bool value) { params_[name] = value; }
     bool getBool(const std::string& name) const {
@@ -116,7 +116,7 @@ class Animator : public Cloneable<Animator> {
     // Called by the engine each frame with the game-time step.
     void advance(double dt);
 
-  private:
+private:
     std::map<std::string, bool> params_;
     std::vector<AnimationClip> clips_;
     std::string current_;
@@ -129,7 +129,7 @@ class Animator : public Cloneable<Animator> {
 // A 2D trigger area (a box of the given size around the object's centre). When two areas
 // start to overlap, the behaviours of both objects hear onTriggerEnter2D.
 class TriggerArea2D : public Cloneable<TriggerArea2D> {
-  public:
+public:
     Vec2 size{0, 0}; // 0 = the object's own size
     Vec2 offset{0, 0};
 };

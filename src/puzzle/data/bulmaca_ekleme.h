@@ -10,7 +10,7 @@
 namespace petek {
 
 class BulmacaEkleme {
-  public:
+public:
     // The scene owns the list; the builder only appends to it.
     explicit BulmacaEkleme(std::vector<BulmacaModel>& bulmacalar);
 

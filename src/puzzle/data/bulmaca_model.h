@@ -9,12 +9,12 @@
 namespace petek {
 
 class BulmacaModel {
-  public:
+public:
     // The fixed layout paths. Every path is a chain of neighbouring board cells, written as
     // two-digit cell numbers joined by ","; the board cuts it into per-answer stretches by
     // position, which is why every number has exactly two digits.
     class Yollar {
-      public:
+    public:
         Yollar();
 
         // The table's own list for a letter count, or nullptr when that count has no paths.
@@ -22,7 +22,7 @@ class BulmacaModel {
 
         std::vector<std::string> _4harfliYollar;
 
-      private:
+    private:
         std::vector<std::string> _5harfliYollar;
         std::vector<std::string> _6harfliYollar;
         std::vector<std::string> _7harfliYollar;

@@ -10,7 +10,7 @@
 namespace petek {
 
 class EngBulmacaEkle {
-  public:
+public:
     explicit EngBulmacaEkle(std::vector<BulmacaModel>& bulmacalar);
 
     void _engEkle();

@@ -10,7 +10,7 @@
 namespace petek {
 
 class TersineBulmacaEkle {
-  public:
+public:
     explicit TersineBulmacaEkle(std::vector<BulmacaModel>& bulmacalar);
 
     void _karisikTersineEkle();

@@ -31,9 +31,13 @@ BulmacaItemModel* EventKodu::model() const {
     return gameObject().getComponentInChildren<BulmacaItemModel>();
 }
 
-Text* EventKodu::harfYazisi() const { return gameObject().getComponentInChildren<Text>(); }
+Text* EventKodu::harfYazisi() const {
+    return gameObject().getComponentInChildren<Text>();
+}
 
-Image* EventKodu::zemin() const { return gameObject().getComponentInParent<Image>(); }
+Image* EventKodu::zemin() const {
+    return gameObject().getComponentInParent<Image>();
+}
 
 std::string EventKodu::harf() const {
     auto* t = harfYazisi();
@@ -58,7 +62,9 @@ void EventKodu::beklemeBoya() {
     if (auto* t = harfYazisi()) t->color = colors::black;
 }
 
-OlusanKelimeList* EventKodu::liste() const { return olusanKelimeList.get(); }
+OlusanKelimeList* EventKodu::liste() const {
+    return olusanKelimeList.get();
+}
 
 void EventKodu::start() {
     olusanKelimeList = findList();
@@ -107,7 +113,9 @@ void EventKodu::down() {
     komsuSayisi = static_cast<int>(m->komsuNumaralar.size());
 }
 
-void EventKodu::onPointerEnter(const PointerEvent&) { enter(); }
+void EventKodu::onPointerEnter(const PointerEvent&) {
+    enter();
+}
 
 void EventKodu::enter() {
     auto* l = liste();
@@ -125,8 +133,8 @@ void EventKodu::enter() {
             if (!son || !son->model()) break;
             const auto& komsular = son->model()->komsuNumaralar;
             if (i >= son->komsuSayisi) break;
-            if (i < static_cast<int>(komsular.size()) && komsular[static_cast<std::size_t>(i)] ==
-                                                             m->numaram) {
+            if (i < static_cast<int>(komsular.size()) &&
+                komsular[static_cast<std::size_t>(i)] == m->numaram) {
                 gelindi = true;
                 l->secilenler.emplace_back(&gameObject());
                 l->kelimeyiOlustur(harf());
@@ -157,9 +165,13 @@ void EventKodu::enter() {
     }
 }
 
-void eventUP::start() { olusanKelimeList = findList(); }
+void eventUP::start() {
+    olusanKelimeList = findList();
+}
 
-OlusanKelimeList* eventUP::liste() const { return olusanKelimeList.get(); }
+OlusanKelimeList* eventUP::liste() const {
+    return olusanKelimeList.get();
+}
 
 void eventUP::temizle() {
     if (auto* l = liste()) seciliKelimeyiTemizle(*l);

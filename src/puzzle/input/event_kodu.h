@@ -15,9 +15,7 @@ class Text;
 
 class EventKodu : public Behaviour {
 public:
-    std::unique_ptr<Component> clone() const override {
-        return std::make_unique<EventKodu>();
-    }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<EventKodu>(); }
     unsigned pointerEvents() const override { return PointerDown | PointerEnter; }
     void start() override;
     void onPointerDown(const PointerEvent& e) override;
@@ -35,8 +33,8 @@ public:
     // idle, selected, hint or wrong: what the player sees on the cell.
     std::string durum() const;
 
-    void secilmisBoya();     // green background, white letter
-    void beklemeBoya();      // idle background, black letter
+    void secilmisBoya(); // green background, white letter
+    void beklemeBoya();  // idle background, black letter
 
 private:
     void down();

@@ -83,8 +83,7 @@ void OlusanKelimeList::kelimeKarsilastir() {
     modaGore();
     Bulmaca* b = bulmaca.get();
     const std::vector<std::string>* cevaplar = nullptr;
-    if (b && bulmacaninNumarasi >= 0 &&
-        bulmacaninNumarasi < static_cast<int>(b->bulmacalar.size()))
+    if (b && bulmacaninNumarasi >= 0 && bulmacaninNumarasi < static_cast<int>(b->bulmacalar.size()))
         cevaplar = &b->bulmacalar[static_cast<std::size_t>(bulmacaninNumarasi)].bulmacaCevaplari;
     std::size_t n = cevaplar ? cevaplar->size() : 0;
     if (!cevaplar) {
