@@ -3,11 +3,11 @@
 #include "menu/cihaz_durumu.h"
 #include "menu/dil_metinleri.h"
 #include "menu/kayit_anahtarlari.h"
+#include "menu/record_password.h"
 #include "menu/ses_manager.h"
 #include "petek/build_config.h"
 #include "platform/engine/log.h"
 #include "platform/store/prefs.h"
-#include "platform/store/record_password.h"
 #include "scenes/scenes.h"
 
 namespace petek {

@@ -4,6 +4,7 @@
 #include "menu/anamenu.h"
 #include "menu/ayarlar.h"
 #include "menu/kayit_anahtarlari.h"
+#include "menu/record_password.h"
 #include "menu/ses_manager.h"
 #include "petek/build_config.h"
 #include "platform/headless/driver.h"
@@ -11,7 +12,6 @@
 #include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
-#include "platform/store/record_password.h"
 #include "scenes/scenes.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "menu/kayit_anahtarlari.h"
+#include "menu/record_password.h"
 #include "platform/engine/log.h"
-#include "platform/store/record_password.h"
 #include "store_test_util.h"
 
 namespace petek {

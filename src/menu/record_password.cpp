@@ -1,4 +1,4 @@
-#include "platform/store/record_password.h"
+#include "menu/record_password.h"
 
 #include "menu/kayit_anahtarlari.h"
 #include "platform/engine/log.h"
