@@ -56,6 +56,12 @@ std::string dilKodu(const std::string& sistem) {
 } // namespace
 
 void Anamenu::start() {
+    // The puzzle scene can be left with game time frozen (its first-card panel stops it until
+    // closed); a menu at speed 0 would never finish a panel's animation or start a mode.
+    if (engine().speed() != 1 && !engine().paused()) {
+        Log::warning("Anamenu: oyun zamanı durmuş geldi; yeniden başlatılıyor");
+        engine().setSpeed(1);
+    }
     if (kayit().get(anahtar::IpucuMiktarim) == 0) kayit().set(anahtar::IpucuMiktarim, 5);
     GameObject* sm = engine().find("SoundManager");
     sesManager = sm ? sm->getComponent<SesManager>() : nullptr;
