@@ -76,7 +76,7 @@ void EventKodu::temizle() {
     if (auto* l = liste()) seciliKelimeyiTemizle(*l);
 }
 
-void EventKodu::onPointerDown(const PointerEvent&) {
+void EventKodu::onPointerDown(const PointerEvent& e) {
     auto* l = liste();
     if (!l) return;
     GameObject* gm = engine().find("GameManager");
@@ -92,9 +92,11 @@ void EventKodu::onPointerDown(const PointerEvent&) {
         }
         l->ilkDokunma = &gameObject();
         if (auto* up = gameObject().getComponentInChildren<eventUP>()) up->setEnabled(true);
+        l->basanIsaretci = e.pointerId;
         down();
     } else {
         if (!l->secilenler.empty()) return;
+        l->basanIsaretci = e.pointerId;
         down();
     }
 }
@@ -113,7 +115,9 @@ void EventKodu::down() {
     komsuSayisi = static_cast<int>(m->komsuNumaralar.size());
 }
 
-void EventKodu::onPointerEnter(const PointerEvent&) {
+void EventKodu::onPointerEnter(const PointerEvent& e) {
+    auto* l = liste();
+    if (l && l->ilk_basma && e.pointerId != l->basanIsaretci) return;
     enter();
 }
 

@@ -32,6 +32,9 @@ public:
     std::string olusanKelime_String;
     std::vector<Ref<GameObject>> secilenler; // cell input objects
     bool ilk_basma = false;
+    // The pointer whose press began the selection: only its enters extend the word, so a
+    // second finger that the press rule ignores cannot add cells on its way down.
+    int basanIsaretci = -1;
     Ref<GameObject> olusanTextItem;
     Ref<GameObject> kart_G;
     Color anaRenk = Color::rgb255(253, 227, 123);

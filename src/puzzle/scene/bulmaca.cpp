@@ -94,6 +94,9 @@ void Bulmaca::modaGoreAc() {
         bulmacaEkleme = std::make_unique<BulmacaEkleme>(bulmacalar);
         startSequence(bulmacayiCagir());
         if (bulmacalar.empty()) {
+            // The chapter opening wrote 0 over the saved number; with no board built nothing
+            // writes it back, and a player would lose their place for a missing resource.
+            kayit().set(anahtar::sonBulmacaNo, n);
             Log::error("Bölümün bulmaca listesi boş: tahta kurulamadı");
             return;
         }
@@ -323,12 +326,12 @@ Sequence Bulmaca::bulmacayiCagir() {
         kayit().set(anahtar::NormalKalinanBolum, bolum);
     }
     auto idx = static_cast<std::size_t>(bolum);
-    if (GameObject* panel = kelimeBitince_P.get()) {
+    GameObject* panel = kelimeBitince_P.get();
+    if (panel)
         if (auto* t = panel->getComponentInChildren<Text>()) t->text = gecisYazisi[idx];
-        panel->setActive(true);
-    }
     if (auto* l = olusanKelimeListNesnesi.get())
         if (auto* s = gameObject().getComponent<AudioSource>()) s->playOneShot(l->kartOduluSes);
+    if (panel) panel->setActive(true);
     if (bulmacaEkleme) bulmacaEkleme->yapilandir(bolumDizisi[idx]);
     co_await wait(2);
     if (GameObject* panel = kelimeBitince_P.get()) panel->setActive(false);
