@@ -98,6 +98,7 @@ void Bulmaca::modaGoreAc() {
             // writes it back, and a player would lose their place for a missing resource.
             kayit().set(anahtar::sonBulmacaNo, n);
             Log::error("Bölümün bulmaca listesi boş: tahta kurulamadı");
+            startSequence(bosKatalogMesaji(2.1));
             return;
         }
         bulmacaOlustur(gecerliNumara(n));
@@ -120,6 +121,7 @@ void Bulmaca::modaGoreAc() {
     }
     if (bulmacalar.empty()) {
         Log::error("Modun bulmaca listesi boş: tahta kurulamadı (" + mod + ")");
+        startSequence(bosKatalogMesaji(0));
         return;
     }
     bulmacaOlustur(gecerliNumara(kayit().get(*key)));
@@ -345,6 +347,21 @@ void Bulmaca::oyunSonuIslemleri(const std::string& yazilacakIfade, const std::st
     if (GameObject* b = oyunSonuAnamenu_B.get()) b->setActive(true);
     if (GameObject* panel = kelimeBitince_P.get())
         if (auto* t = panel->getComponentInChildren<Text>()) t->text = yazilacakIfade;
+}
+
+// A mode whose puzzles could not be read tells the player so, with the way back to the menu,
+// instead of an empty board (after the chapter text, in "normal").
+Sequence Bulmaca::bosKatalogMesaji(double gecikme) {
+    if (gecikme > 0) co_await wait(gecikme);
+    std::string dil = kayit().get(anahtar::dil);
+    std::string mesaj = dil == "eng"      ? "The puzzles of this mode could not be loaded."
+                        : dil == "german" ? "Die Rätsel dieses Modus konnten nicht geladen werden."
+                                          : "Bu modun bulmacaları yüklenemedi.";
+    if (GameObject* panel = kelimeBitince_P.get()) {
+        if (auto* t = panel->getComponentInChildren<Text>()) t->text = mesaj;
+        panel->setActive(true);
+    }
+    if (GameObject* b = oyunSonuAnamenu_B.get()) b->setActive(true);
 }
 
 void Bulmaca::anaMenuyeDon() {

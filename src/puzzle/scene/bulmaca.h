@@ -97,6 +97,7 @@ private:
     Sequence geriSayim(int n);
     Sequence bulmacayiCagir();
     Sequence gecisIpucuOdul(int odul);
+    Sequence bosKatalogMesaji(double gecikme);
     Sequence ipucuBitinceOynat();
     Sequence yoketUretilen(Ref<GameObject> x, double delayTime);
     Sequence ipucuKazanScroolDoldur();
