@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 using namespace petek;
 
@@ -44,15 +45,51 @@ GameObject* cellOn(Engine& e, int n) {
     return found;
 }
 
+// The grid numbers on which the current board laid answer i, in letter order.
+std::vector<int> answerCells(Engine& e, int i) {
+    GameObject* gm = e.find("GameManager");
+    auto* b = gm ? gm->getComponent<Bulmaca>() : nullptr;
+    if (!b || i < 0 || i >= static_cast<int>(b->kelimeYerlesimleri.size()))
+        throw Driver::ScriptError{"the board has no answer " + std::to_string(i)};
+    std::vector<int> cells;
+    std::istringstream in(b->kelimeYerlesimleri[static_cast<std::size_t>(i)]);
+    for (std::string n; std::getline(in, n, ',');)
+        cells.push_back(Driver::toInt(n));
+    return cells;
+}
+
+// A cell word of a script: a grid number ("23"), letter k of answer i ("a0.2", counted from
+// 0), or all the letters of answer i in order ("a1"). Scripts that name cells through the
+// answers keep their meaning whatever layout the board drew.
+std::vector<int> cellWord(Engine& e, const std::string& w) {
+    if (w.size() < 2 || w[0] != 'a') return {Driver::toInt(w)};
+    auto dot = w.find('.');
+    auto cells = answerCells(e, Driver::toInt(w.substr(1, dot == std::string::npos
+                                                                ? std::string::npos
+                                                                : dot - 1)));
+    if (dot == std::string::npos) return cells;
+    int k = Driver::toInt(w.substr(dot + 1));
+    if (k < 0 || k >= static_cast<int>(cells.size()))
+        throw Driver::ScriptError{"answer " + w.substr(1, dot - 1) + " has no letter " +
+                                  std::to_string(k)};
+    return {cells[static_cast<std::size_t>(k)]};
+}
+
 void addPuzzleCommands(Driver& d) {
     d.addTargetResolver([&d](const Driver::Args& w) -> std::optional<GameObject*> {
         if (w.size() != 2 || w[0] != "cell") return std::nullopt;
-        return cellOn(d.engine(), Driver::toInt(w[1]));
+        auto cells = cellWord(d.engine(), w[1]);
+        if (cells.size() != 1) throw Driver::ScriptError{"cell names one cell, not " + w[1]};
+        return cellOn(d.engine(), cells.front());
     });
     d.addCommand("drag", [](Driver& dr, const Driver::Args& a) {
-        if (a.empty()) throw Driver::ScriptError{"usage: drag N1 N2 ... Nk"};
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            GameObject& c = dr.target({"cell", a[i]});
+        if (a.empty()) throw Driver::ScriptError{"usage: drag CELL1 CELL2 ... CELLk"};
+        std::vector<int> cells;
+        for (auto& w : a)
+            for (int n : cellWord(dr.engine(), w))
+                cells.push_back(n);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            GameObject& c = dr.target({"cell", std::to_string(cells[i])});
             Vec3 p = c.worldPosition();
             if (i == 0)
                 dr.pointerDown({p.x, p.y});
