@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/headless/headless.h"

@@ -1,6 +1,6 @@
 // The window's costs: time from start to the first frame on screen, the drawing of a steady
 // frame of the real puzzle scene with a full 28-cell board, and the process's peak memory.
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "petek/build_config.h"
 #include "platform/engine/engine.h"
 #include "platform/resources/resources.h"

@@ -16,7 +16,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "platform/store/prefs.h"
 
 namespace fs = std::filesystem;

@@ -1,14 +1,14 @@
 #include "menu/anamenu.h"
 
+#include "common/dil_metinleri.h"
+#include "common/kayit_anahtarlari.h"
+#include "common/sahneler.h"
 #include "menu/ayarlar.h"
-#include "menu/cihaz_durumu.h"
-#include "menu/dil_metinleri.h"
-#include "menu/kayit_anahtarlari.h"
+#include "menu/sahne_gecis.h"
 #include "menu/ses_manager.h"
 #include "petek/build_config.h"
 #include "platform/engine/log.h"
 #include "platform/store/prefs.h"
-#include "scenes/scenes.h"
 
 #include <cctype>
 
@@ -56,12 +56,6 @@ std::string dilKodu(const std::string& sistem) {
 } // namespace
 
 void Anamenu::start() {
-    // The puzzle scene can be left with game time frozen (its first-card panel stops it until
-    // closed); a menu at speed 0 would never finish a panel's animation or start a mode.
-    if (engine().speed() != 1 && !engine().paused()) {
-        Log::warning("Anamenu: oyun zamanı durmuş geldi; yeniden başlatılıyor");
-        engine().setSpeed(1);
-    }
     if (kayit().get(anahtar::IpucuMiktarim) == 0) kayit().set(anahtar::IpucuMiktarim, 5);
     GameObject* sm = engine().find("SoundManager");
     sesManager = sm ? sm->getComponent<SesManager>() : nullptr;
@@ -78,11 +72,6 @@ void Anamenu::start() {
 
 void Anamenu::update() {
     if (engine().backPressed() && !gorunur(dilSec_P)) paneller();
-}
-
-// Waits and animations stand still while the application is in the background.
-void Anamenu::onApplicationPause(bool paused) {
-    engine().setSpeed(paused ? 0 : 1);
 }
 
 void Anamenu::tikla() {
@@ -129,9 +118,9 @@ void Anamenu::basilanaGorePanel(const std::string& basilan) {
         kullaniciItemler(false);
         goster(kararti_P, true);
     } else if (basilan == "profil") {
-        SahneGecis::sahneAc(sahne::bilgiKartlari);
+        SahneGecis::sahneAc(engine(), sahne::bilgiKartlari);
     } else if (basilan == "yoldas") {
-        SahneGecis::sahneAc(sahne::ipucuUretimi);
+        SahneGecis::sahneAc(engine(), sahne::ipucuUretimi);
     }
     tikla();
     kayit().set(anahtar::basilan, basilan);
@@ -178,7 +167,7 @@ Sequence Anamenu::moduBaslat(int sahne_id) {
         Log::warning("Anamenu: gecisAnimasyon_G not found; the mode starts without it");
     }
     co_await wait(1.1);
-    SahneGecis::sahneAc(sahne_id);
+    SahneGecis::sahneAc(engine(), sahne_id);
 }
 
 void Anamenu::modPaneliDileGore(bool durum) {

@@ -38,7 +38,6 @@ public:
 
     void start() override;
     void update() override;
-    void onApplicationPause(bool paused) override;
 
     void basilanaGorePanel(const std::string& basilan);
     void paneller();

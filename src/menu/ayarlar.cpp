@@ -1,14 +1,14 @@
 #include "menu/ayarlar.h"
 
-#include "menu/cihaz_durumu.h"
-#include "menu/dil_metinleri.h"
-#include "menu/kayit_anahtarlari.h"
+#include "common/dil_metinleri.h"
+#include "common/kayit_anahtarlari.h"
+#include "common/sahneler.h"
 #include "menu/record_password.h"
+#include "menu/sahne_gecis.h"
 #include "menu/ses_manager.h"
 #include "petek/build_config.h"
 #include "platform/engine/log.h"
 #include "platform/store/prefs.h"
-#include "scenes/scenes.h"
 
 namespace petek {
 
@@ -80,7 +80,7 @@ void Ayarlar::oyunKayitlariniSifirla() {
 
 void Ayarlar::oyunuSifirlaEVET() {
     resetSavedState();
-    SahneGecis::sahneAc(sahne::menu);
+    SahneGecis::sahneAc(engine(), sahne::menu);
     goster(ayarlardakiButunButonlar, true);
 }
 

@@ -1,7 +1,7 @@
 #include "menu/menuye_don.h"
 
-#include "menu/cihaz_durumu.h"
-#include "scenes/scenes.h"
+#include "common/sahneler.h"
+#include "menu/sahne_gecis.h"
 
 namespace petek {
 
@@ -10,7 +10,7 @@ void MenuyeDon::update() {
 }
 
 void MenuyeDon::geriDon() {
-    SahneGecis::sahneAc(sahne::menu);
+    SahneGecis::sahneAc(engine(), sahne::menu);
 }
 
 } // namespace petek

@@ -1,6 +1,6 @@
 #include "menu/record_password.h"
 
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "platform/engine/log.h"
 
 namespace petek {

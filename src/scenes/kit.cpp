@@ -39,14 +39,12 @@ GameObject& label(Engine& e, GameObject* parent, const std::string& name,
 
 GameObject& button(Engine& e, GameObject* parent, const std::string& name,
                    const std::string& caption, Vec2 position, Vec2 size, Color fill,
-                   std::function<void()> onClick, const std::string& operation, Color textColor,
-                   float fontSize) {
+                   std::function<void()> onClick, Color textColor, float fontSize) {
     GameObject& o = object(e, parent, name, position, size);
     auto& img = image(o, fill, ImageShape::RoundedRect, std::min(size.x, size.y) * 0.28f);
     img.dropShadow = true;
     auto& b = o.addComponent<Button>();
     b.onClick = std::move(onClick);
-    b.operation = operation;
     GameObject& l = object(e, &o, name + "_Yazi", {0, 0}, {size.x - 16, size.y - 8});
     text(l, caption, fontSize, textColor);
     return o;

@@ -38,11 +38,24 @@ Text& text(GameObject& o, const std::string& content, float fontSize, Color colo
 GameObject& label(Engine& e, GameObject* parent, const std::string& name,
                   const std::string& content, Vec2 position, Vec2 size, float fontSize, Color color,
                   bool bold = true);
+// A click handler that calls fn with the behaviour through a weak handle: a button never
+// calls into a behaviour that has gone, it does nothing then.
+template <class T, class F> std::function<void()> bagla(T& hedef, F fn) {
+    return [ref = Ref<T>(&hedef), fn] {
+        if (T* t = ref.get()) fn(*t);
+    };
+}
+// The same for one operation with fixed arguments: islem(menu, &Anamenu::dil, 2).
+template <class T, class R, class... P, class... A>
+std::function<void()> islem(T& hedef, R (T::*op)(P...), A... args) {
+    return bagla(hedef, [op, args...](T& t) { (t.*op)(args...); });
+}
+
 // A rounded button with a centred label as its first text child (named name + "_Yazi").
 GameObject& button(Engine& e, GameObject* parent, const std::string& name,
                    const std::string& caption, Vec2 position, Vec2 size, Color fill,
-                   std::function<void()> onClick, const std::string& operation,
-                   Color textColor = colors::white, float fontSize = 30);
+                   std::function<void()> onClick, Color textColor = colors::white,
+                   float fontSize = 30);
 // The full-canvas background with the game's gradient.
 GameObject& background(Engine& e, GameObject* parent);
 

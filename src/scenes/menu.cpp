@@ -2,7 +2,7 @@
 // settings, market, exit and language panels, the record dialogs' places and the transition.
 #include "menu/anamenu.h"
 #include "menu/ayarlar.h"
-#include "menu/cihaz_durumu.h"
+#include "menu/sahne_gecis.h"
 #include "menu/ses_manager.h"
 #include "scenes/kit.h"
 #include "scenes/scenes.h"
@@ -27,17 +27,15 @@ constexpr Color panelRengi = Color::hex(0xF4F5FA);
 // A tile of the menu or a dialog button: the game's rounded button with dark text; the label
 // object takes the name of the text field that a behaviour writes into, when there is one.
 GameObject& dugme(Engine& e, GameObject* parent, const std::string& name, const std::string& yazi,
-                  Vec2 at, Vec2 size, Color renk, std::function<void()> tik,
-                  const std::string& islem, float punto, const std::string& yaziAdi = {},
-                  Color yaziRengi = palette::ink) {
-    GameObject& b =
-        button(e, parent, name, yazi, at, size, renk, std::move(tik), islem, yaziRengi, punto);
+                  Vec2 at, Vec2 size, Color renk, std::function<void()> tik, float punto,
+                  const std::string& yaziAdi = {}, Color yaziRengi = palette::ink) {
+    GameObject& b = button(e, parent, name, yazi, at, size, renk, std::move(tik), yaziRengi, punto);
     if (!yaziAdi.empty()) b.child(0)->name = yaziAdi;
     return b;
 }
 
 GameObject& kapatDugmesi(Engine& e, GameObject* parent, const std::string& name, Vec2 at,
-                         std::function<void()> tik, const std::string& islem) {
+                         std::function<void()> tik) {
     GameObject& b = object(e, parent, name, at, {84, 84});
     auto& img = image(b, palette::danger, ImageShape::Circle);
     img.outlineColor = colors::white;
@@ -45,7 +43,6 @@ GameObject& kapatDugmesi(Engine& e, GameObject* parent, const std::string& name,
     img.dropShadow = true;
     auto& btn = b.addComponent<Button>();
     btn.onClick = std::move(tik);
-    btn.operation = islem;
     GameObject& s = object(e, &b, name + "_Yazi", {0, 2}, {70, 60});
     text(s, "✕", 40, colors::white);
     return b;
@@ -263,39 +260,34 @@ void buildMenuScene(Engine& e) {
         text(y, "Türkçe Kelime Bulmacası", 28, colors::white).letterSpacing = 1;
         menu.objeler[0] = &s;
     }
-    menu.objeler[4] = &dugme(
-        e, &kanvas, "objeler4", "", {0, 160}, {600, 150}, palette::ribbon,
-        [&menu] { menu.basilanaGorePanel("basla"); }, "basilanaGorePanel basla", 64);
+    menu.objeler[4] = &dugme(e, &kanvas, "objeler4", "", {0, 160}, {600, 150}, palette::ribbon,
+                             islem(menu, &Anamenu::basilanaGorePanel, "basla"), 64);
     menu.objeler[4]->getComponentInChildren<Text>()->letterSpacing = 4;
     // The tiles' pictures come after their labels: a label is the first text of its tile.
-    menu.objeler[1] = &dugme(
-        e, &kanvas, "objeler1", "", {-155, -20}, {290, 150}, palette::store,
-        [&menu] { menu.basilanaGorePanel("market"); }, "basilanaGorePanel market", 30);
+    menu.objeler[1] = &dugme(e, &kanvas, "objeler1", "", {-155, -20}, {290, 150}, palette::store,
+                             islem(menu, &Anamenu::basilanaGorePanel, "market"), 30);
     simge(e, *menu.objeler[1], "♦");
-    menu.objeler[2] = &dugme(
-        e, &kanvas, "objeler2", "", {155, -20}, {290, 150}, palette::freeLetter,
-        [&menu] { menu.basilanaGorePanel("ayarlar"); }, "basilanaGorePanel ayarlar", 30);
+    menu.objeler[2] =
+        &dugme(e, &kanvas, "objeler2", "", {155, -20}, {290, 150}, palette::freeLetter,
+               islem(menu, &Anamenu::basilanaGorePanel, "ayarlar"), 30);
     simge(e, *menu.objeler[2], "⚙");
     {
         // Hint crafting speaks through its picture, so it needs no label in any language.
-        GameObject& y = dugme(
-            e, &kanvas, "basilanaGorePanel_yoldas_B", "", {-155, -190}, {290, 150}, palette::brain,
-            [&menu] { menu.basilanaGorePanel("yoldas"); }, "basilanaGorePanel yoldas", 30);
+        GameObject& y =
+            dugme(e, &kanvas, "basilanaGorePanel_yoldas_B", "", {-155, -190}, {290, 150},
+                  palette::brain, islem(menu, &Anamenu::basilanaGorePanel, "yoldas"), 30);
         ipucuSimgesi(e, y);
     }
-    menu.objeler[3] = &dugme(
-        e, &kanvas, "objeler3", "", {155, -190}, {290, 150}, palette::meaning,
-        [&menu] { menu.yildizVer(); }, "yildizVer", 30);
+    menu.objeler[3] = &dugme(e, &kanvas, "objeler3", "", {155, -190}, {290, 150}, palette::meaning,
+                             islem(menu, &Anamenu::yildizVer), 30);
     simge(e, *menu.objeler[3], "★");
-    menu.objeler[5] = &dugme(
-        e, &kanvas, "objeler5", "", {0, -360}, {600, 150}, palette::diploma,
-        [&menu] { menu.basilanaGorePanel("profil"); }, "basilanaGorePanel profil", 30);
+    menu.objeler[5] = &dugme(e, &kanvas, "objeler5", "", {0, -360}, {600, 150}, palette::diploma,
+                             islem(menu, &Anamenu::basilanaGorePanel, "profil"), 30);
     simge(e, *menu.objeler[5], "❖");
     {
         // Entry 6: the language button, its code beside the flag of the language.
-        GameObject& d = dugme(
-            e, &kanvas, "objeler6", "", {-230, -548}, {220, 100}, Color{1, 1, 1, 0.9f},
-            [&menu] { menu.dilPaneliAC(); }, "dilPaneliAC", 38);
+        GameObject& d = dugme(e, &kanvas, "objeler6", "", {-230, -548}, {220, 100},
+                              Color{1, 1, 1, 0.9f}, islem(menu, &Anamenu::dilPaneliAC), 38);
         GameObject* kod = d.child(0);
         kod->transform.localPosition = {48, 0, 0};
         kod->transform.size = {100, 60};
@@ -316,8 +308,7 @@ void buildMenuScene(Engine& e) {
         img.outlineWidth = 4;
         img.dropShadow = true;
         auto& b = c.addComponent<Button>();
-        b.onClick = [&menu] { menu.basilanaGorePanel("cikisYap"); };
-        b.operation = "basilanaGorePanel cikisYap";
+        b.onClick = islem(menu, &Anamenu::basilanaGorePanel, "cikisYap");
         gucSimgesi(e, c, palette::danger);
     }
 
@@ -333,8 +324,7 @@ void buildMenuScene(Engine& e) {
         menu.modlar_P = &modlar;
         GameObject& k = kart(e, &modlar, "modlarKart", {0, 0}, {620, 880});
         label(e, &k, "modlarBaslik", "OYUN MODLARI", {0, 360}, {440, 70}, 46, palette::ink);
-        kapatDugmesi(
-            e, &k, "modlarKapat_B", {250, 372}, [&menu] { menu.paneller(); }, "paneller");
+        kapatDugmesi(e, &k, "modlarKapat_B", {250, 372}, islem(menu, &Anamenu::paneller));
         struct Mod {
             const char* kimlik;
             const char* yazi;
@@ -347,9 +337,8 @@ void buildMenuScene(Engine& e) {
         float y = 200;
         for (const Mod& m : modlar_) {
             std::string id = m.kimlik;
-            dugme(
-                e, &k, "modSecim_" + id + "_B", m.yazi, {0, y}, {520, 124}, m.renk,
-                [&menu, id] { menu.modSecim(id); }, "modSecim " + id, 44);
+            dugme(e, &k, "modSecim_" + id + "_B", m.yazi, {0, y}, {520, 124}, m.renk,
+                  islem(menu, &Anamenu::modSecim, id), 44);
             y -= 154;
         }
     }
@@ -372,43 +361,37 @@ void buildMenuScene(Engine& e) {
         menu.ayarlar_P = &panel;
         GameObject& icerik = object(e, &panel, "ayarlarIcerik", {0, 0}, {660, 900});
         ayar.ayarlarYazisi = &metin(e, &icerik, "ayarlarYazisi", {-20, 372}, {460, 80}, 50);
-        kapatDugmesi(
-            e, &icerik, "kapat_B", {262, 374}, [&menu] { menu.paneller(); }, "paneller");
+        kapatDugmesi(e, &icerik, "kapat_B", {262, 374}, islem(menu, &Anamenu::paneller));
 
         GameObject& grup = object(e, &icerik, "ayarlardakiButunButonlar");
         ayar.ayarlardakiButunButonlar = &grup;
         auto yazisi = [](GameObject& b) { return b.getComponentInChildren<Text>(); };
         const Vec2 genis{560, 140};
-        GameObject& acik = dugme(
-            e, &grup, "sesAcik", "", {0, 205}, genis, palette::store,
-            [&ayar] { ayar.sesDegis("acik"); }, "sesDegis acik", 30, "sesAcikYazisi");
+        GameObject& acik = dugme(e, &grup, "sesAcik", "", {0, 205}, genis, palette::store,
+                                 islem(ayar, &Ayarlar::sesDegis, "acik"), 30, "sesAcikYazisi");
         ayar.sesAcik = &acik;
         ayar.sesAcikYazisi = yazisi(acik);
-        GameObject& kapali = dugme(
-            e, &grup, "sesKapali", "", {0, 205}, genis, sonukRenk,
-            [&ayar] { ayar.sesDegis("kapali"); }, "sesDegis kapali", 30, "sesKapaliYazisi");
+        GameObject& kapali =
+            dugme(e, &grup, "sesKapali", "", {0, 205}, genis, sonukRenk,
+                  islem(ayar, &Ayarlar::sesDegis, "kapali"), 30, "sesKapaliYazisi");
         ayar.sesKapali = &kapali;
         ayar.sesKapaliYazisi = yazisi(kapali);
-        GameObject& sifirla = dugme(
-            e, &grup, "oyunKayitlariniSifirla_B", "", {0, 45}, genis, palette::danger,
-            [&ayar] { ayar.oyunKayitlariniSifirla(); }, "oyunKayitlariniSifirla", 30,
-            "oyunuSifirlaButon");
+        GameObject& sifirla =
+            dugme(e, &grup, "oyunKayitlariniSifirla_B", "", {0, 45}, genis, palette::danger,
+                  islem(ayar, &Ayarlar::oyunKayitlariniSifirla), 30, "oyunuSifirlaButon");
         ayar.oyunuSifirlaButon = yazisi(sifirla);
         // The record buttons open the online-record dialogs once that work lands; until then
         // they show in their places and do nothing.
-        GameObject& kaydet =
-            dugme(e, &grup, "oyunKayitAltinaAl_B", "", {0, -115}, genis, palette::freeLetter, {},
-                  "oyunuKayitAltinaAl", 28, "oyunuKayitAltinaAlButon");
+        GameObject& kaydet = dugme(e, &grup, "oyunKayitAltinaAl_B", "", {0, -115}, genis,
+                                   palette::freeLetter, {}, 28, "oyunuKayitAltinaAlButon");
         ayar.oyunKayitAltinaAl_B = &kaydet;
         ayar.oyunuKayitAltinaAlButon = yazisi(kaydet);
-        GameObject& bilgi =
-            dugme(e, &grup, "kayitliOyunBilgilerim_B", "", {0, -115}, genis, palette::freeLetter,
-                  {}, "kayitliBilgilerim", 28, "kayitliBilgilerimButon");
+        GameObject& bilgi = dugme(e, &grup, "kayitliOyunBilgilerim_B", "", {0, -115}, genis,
+                                  palette::freeLetter, {}, 28, "kayitliBilgilerimButon");
         ayar.kayitliOyunBilgilerim_B = &bilgi;
         ayar.kayitliBilgilerimButon = yazisi(bilgi);
-        GameObject& yukle =
-            dugme(e, &grup, "kayitliOyunYukle_B", "", {0, -275}, genis, palette::itemOffer, {},
-                  "kayitliOyunYukle", 28, "kayitliOyunYukleButon");
+        GameObject& yukle = dugme(e, &grup, "kayitliOyunYukle_B", "", {0, -275}, genis,
+                                  palette::itemOffer, {}, 28, "kayitliOyunYukleButon");
         ayar.kayitliOyunYukleButon = yazisi(yukle);
 
         // Reset dialog.
@@ -416,13 +399,12 @@ void buildMenuScene(Engine& e) {
         ayar.oyunuSifirla_P = &sif;
         ayar.sifirlamaEminmisinMetni =
             &metin(e, &sif, "sifirlamaEminmisinMetni", {0, 100}, {540, 220}, 36);
-        ayar.sifirlaEvet = yazisi(dugme(
-            e, &sif, "oyunuSifirlaEVET_B", "", {-140, -150}, {240, 110}, palette::danger,
-            [&ayar] { ayar.oyunuSifirlaEVET(); }, "oyunuSifirlaEVET", 36, "sifirlaEvet",
-            colors::white));
-        ayar.sifirlaHayir = yazisi(dugme(
-            e, &sif, "oyunuSifirlaHAYIR_B", "", {140, -150}, {240, 110}, palette::store,
-            [&ayar] { ayar.oyunuSifirlaHAYIR(); }, "oyunuSifirlaHAYIR", 36, "sifirlaHayir"));
+        ayar.sifirlaEvet = yazisi(dugme(e, &sif, "oyunuSifirlaEVET_B", "", {-140, -150}, {240, 110},
+                                        palette::danger, islem(ayar, &Ayarlar::oyunuSifirlaEVET),
+                                        36, "sifirlaEvet", colors::white));
+        ayar.sifirlaHayir = yazisi(
+            dugme(e, &sif, "oyunuSifirlaHAYIR_B", "", {140, -150}, {240, 110}, palette::store,
+                  islem(ayar, &Ayarlar::oyunuSifirlaHAYIR), 36, "sifirlaHayir"));
 
         // Register dialog (its operations come with the online record).
         GameObject& kd = dialog(e, &icerik, "oyunuKayitAltinaAl_P", {0, -50}, {600, 740});
@@ -434,10 +416,10 @@ void buildMenuScene(Engine& e) {
         ayar.hata_T = &metin(e, &kd, "hata_T", {0, -125}, {540, 100}, 28, palette::danger);
         ayar.oyunuKaydet_Kaydet =
             yazisi(dugme(e, &kd, "oyunuKaydetKabul_B", "", {-140, -285}, {250, 110}, palette::store,
-                         {}, "oyunuKaydetKabul", 32, "oyunuKaydet_Kaydet"));
+                         {}, 32, "oyunuKaydet_Kaydet"));
         ayar.iptalButon_OyunuKaydet =
             yazisi(dugme(e, &kd, "oyunuKaydetIptal_B", "", {140, -285}, {250, 110}, sonukRenk, {},
-                         "oyunuKaydetIptal", 32, "iptalButon_OyunuKaydet"));
+                         32, "iptalButon_OyunuKaydet"));
 
         // Load dialog; its message line sits directly in it.
         GameObject& yd = dialog(e, &icerik, "kayitliOyunYukle_P", {0, -50}, {600, 740});
@@ -448,12 +430,11 @@ void buildMenuScene(Engine& e) {
         ayar.kullaniciAdi_KO = &girdi(e, &yd, "kullaniciAdi_KO", {0, 95}, false);
         ayar.kullaniciSifre_KO = &girdi(e, &yd, "kullaniciSifre_KO", {0, -15}, true);
         ayar.hata_T_KO = &metin(e, &yd, "hata_T_KO", {0, -125}, {540, 100}, 28, palette::danger);
-        ayar.yukleButon =
-            yazisi(dugme(e, &yd, "kayitliOyunYukle_Onay_B", "", {-140, -285}, {250, 110},
-                         palette::store, {}, "kayitliOyunYukle_Onay", 32, "yukleButon"));
+        ayar.yukleButon = yazisi(dugme(e, &yd, "kayitliOyunYukle_Onay_B", "", {-140, -285},
+                                       {250, 110}, palette::store, {}, 32, "yukleButon"));
         ayar.iptalButon_OyunuYukle =
             yazisi(dugme(e, &yd, "kayitliOyunYukleIptal_B", "", {140, -285}, {250, 110}, sonukRenk,
-                         {}, "kayitliOyunYukleIptal", 32, "iptalButon_OyunuYukle"));
+                         {}, 32, "iptalButon_OyunuYukle"));
 
         // Registered-information panel.
         GameObject& bp = dialog(e, &icerik, "kayitliOyunBilgileri_P", {0, -50}, {600, 740});
@@ -472,7 +453,7 @@ void buildMenuScene(Engine& e) {
         ayar.kullaniciSifre_T =
             &metin(e, &sifreAlani, "kullaniciSifre_T", {0, 0}, {500, 56}, 32, palette::ink, false);
         ayar.tamamButon = yazisi(dugme(e, &bp, "tmm_B", "", {0, -285}, {280, 110}, palette::store,
-                                       {}, "tmm", 34, "tamamButon"));
+                                       {}, 34, "tamamButon"));
     }
 
     // ---- market panel: the product buttons arrive with the market itself.
@@ -481,8 +462,7 @@ void buildMenuScene(Engine& e) {
         panelKapanisi(panel);
         panel.setActive(false);
         menu.market_P = &panel;
-        kapatDugmesi(
-            e, &panel, "marketKapat_B", {252, 428}, [&menu] { menu.paneller(); }, "paneller");
+        kapatDugmesi(e, &panel, "marketKapat_B", {252, 428}, islem(menu, &Anamenu::paneller));
         GameObject& urunler = object(e, &panel, "marketUrunleri_G", {0, -40}, {560, 780});
         auto& img = image(urunler, Color{0.11f, 0.15f, 0.28f, 0.06f}, ImageShape::RoundedRect, 28);
         img.outlineColor = Color{0.11f, 0.15f, 0.28f, 0.25f};
@@ -496,15 +476,13 @@ void buildMenuScene(Engine& e) {
         panelKapanisi(panel);
         menu.cikis_P = &panel;
         ayar.cikisMetni = &metin(e, &panel, "cikisMetni", {0, 90}, {540, 200}, 36);
-        ayar.cikisEvetButon = dugme(
-                                  e, &panel, "cikisYapEvet_B", "", {-140, -130}, {240, 110},
-                                  palette::danger, [&menu] { menu.cikisYapEvet(); }, "cikisYapEvet",
-                                  36, "cikisEvetButon", colors::white)
-                                  .getComponentInChildren<Text>();
+        ayar.cikisEvetButon =
+            dugme(e, &panel, "cikisYapEvet_B", "", {-140, -130}, {240, 110}, palette::danger,
+                  islem(menu, &Anamenu::cikisYapEvet), 36, "cikisEvetButon", colors::white)
+                .getComponentInChildren<Text>();
         ayar.cikisHayirButon =
-            dugme(
-                e, &panel, "cikisYapHayir_B", "", {140, -130}, {240, 110}, palette::store,
-                [&menu] { menu.cikisYapHayir(); }, "cikisYapHayir", 36, "cikisHayirButon")
+            dugme(e, &panel, "cikisYapHayir_B", "", {140, -130}, {240, 110}, palette::store,
+                  islem(menu, &Anamenu::cikisYapHayir), 36, "cikisHayirButon")
                 .getComponentInChildren<Text>();
     }
 
@@ -517,9 +495,8 @@ void buildMenuScene(Engine& e) {
         const char* adlar[] = {"Türkçe", "English", "Deutsch"};
         for (int i = 0; i < 3; ++i) {
             std::string name = "dil_" + std::to_string(i) + "_B";
-            GameObject& b = dugme(
-                e, &k, name, adlar[i], {0, 200 - 200.f * static_cast<float>(i)}, {460, 150},
-                colors::white, [&menu, i] { menu.dil(i); }, "dil " + std::to_string(i), 40);
+            GameObject& b = dugme(e, &k, name, adlar[i], {0, 200 - 200.f * static_cast<float>(i)},
+                                  {460, 150}, colors::white, islem(menu, &Anamenu::dil, i), 40);
             b.getComponent<Image>()->outlineColor = palette::cellRim;
             b.getComponent<Image>()->outlineWidth = 4;
             GameObject* ad = b.child(0);

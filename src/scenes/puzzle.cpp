@@ -1,11 +1,11 @@
 // Scene 1, the puzzle scene, as data: the honeycomb board, the counter strip, the topic
 // ribbon, the word field, the bottom bar with hint, offers and store, panels and templates.
 #include "ads/installer_reklam.h"
-#include "menu/cihaz_durumu.h"
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "platform/store/prefs.h"
 #include "puzzle/data/komsu_tablosu.h"
 #include "puzzle/input/bulmaca_item_model.h"
+#include "puzzle/input/cihaz_durumu.h"
 #include "puzzle/input/event_kodu.h"
 #include "puzzle/input/olusan_kelime_list.h"
 #include "puzzle/scene/bulmaca.h"
@@ -178,8 +178,8 @@ GameObject& hucreSablonu(Engine& e, GameObject* parent, Color anaRenk) {
 }
 
 GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, float x, Color renk,
-                     const std::string& simge, const std::string& etiket, std::function<void()> tik,
-                     const std::string& islem) {
+                     const std::string& simge, const std::string& etiket,
+                     std::function<void()> tik) {
     using namespace kit;
     GameObject& b = object(e, parent, name, {x, 14}, {104, 104});
     auto& img = image(b, renk, ImageShape::Circle);
@@ -188,7 +188,6 @@ GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, flo
     img.dropShadow = true;
     auto& btn = b.addComponent<Button>();
     btn.onClick = std::move(tik);
-    btn.operation = islem;
     GameObject& s = object(e, &b, name + "_simge", {0, 0}, {100, 60});
     text(s, simge, 46, colors::white);
     GameObject& l = object(e, &b, name + "_etiket", {0, -80}, {160, 30});
@@ -294,10 +293,8 @@ void buildPuzzleScene(Engine& e) {
     bulmaca.altMenu_P = &altKok;
     GameObject& alt = object(e, &altKok, "altMenu", {0, -645}, {720, 150});
     bulmaca.altMenu = &alt;
-    Bulmaca* b = &bulmaca;
-    GameObject& ipucuB = altButon(
-        e, &alt, "ipucuKullan_B", -255, palette::hint, "?", E.ipucu, [b] { b->ipucuKullan(); },
-        "ipucuKullan");
+    GameObject& ipucuB = altButon(e, &alt, "ipucuKullan_B", -255, palette::hint, "?", E.ipucu,
+                                  islem(bulmaca, &Bulmaca::ipucuKullan));
     // The button's "?" glyph is the icon that wobbles when no hint is left.
     GameObject& ikon = *ipucuB.findDescendant("ipucuKullan_B_simge");
     ikon.name = "ipucu_I";
@@ -324,25 +321,20 @@ void buildPuzzleScene(Engine& e) {
         c.setActive(false);
         return &s;
     };
-    GameObject& harfB = altButon(
-        e, &alt, "ipucuKazan_B", -85, palette::freeLetter, "A+", E.harf,
-        [b] {
-            b->ipucuKazan_Reklam();
-            b->ipucuKazan_B();
-        },
-        "ipucuKazan_Reklam ipucuKazan_B");
+    GameObject& harfB = altButon(e, &alt, "ipucuKazan_B", -85, palette::freeLetter, "A+", E.harf,
+                                 bagla(bulmaca, [](Bulmaca& b) {
+                                     b.ipucuKazan_Reklam();
+                                     b.ipucuKazan_B();
+                                 }));
     bulmaca.ipucuKazan_Scrool = cubuk(harfB, "ipucuKazan_Scrool", 0.25f, colors::white);
-    GameObject& odulB = altButon(
-        e, &alt, "odulKazan_B", 85, palette::itemOffer, "+", E.hediye,
-        [b] {
-            b->odulKazan_Reklam();
-            b->odulKazan_B();
-        },
-        "odulKazan_Reklam odulKazan_B");
+    GameObject& odulB = altButon(e, &alt, "odulKazan_B", 85, palette::itemOffer, "+", E.hediye,
+                                 bagla(bulmaca, [](Bulmaca& b) {
+                                     b.odulKazan_Reklam();
+                                     b.odulKazan_B();
+                                 }));
     bulmaca.odulKazan_Scrool = cubuk(odulB, "odulKazan_Scrool", 0.2f, colors::white);
-    altButon(
-        e, &alt, "googlePlay_B", 255, palette::store, "★", E.magaza, [b] { b->googlePlay(); },
-        "googlePlay");
+    altButon(e, &alt, "googlePlay_B", 255, palette::store, "★", E.magaza,
+             islem(bulmaca, &Bulmaca::googlePlay));
 
     // Message panel: chapter texts and the end of a mode.
     GameObject& mesaj = object(e, nullptr, "kelimeBitince_P", {0, 60}, {620, 360});
@@ -351,9 +343,8 @@ void buildPuzzleScene(Engine& e) {
     mesajImg.outlineWidth = 4;
     mesajImg.dropShadow = true;
     label(e, &mesaj, "kelimeBitince_T", "", {0, 40}, {570, 240}, 42, colors::white);
-    GameObject& anaMenu = button(
-        e, &mesaj, "oyunSonuAnamenu_B", E.anaMenu, {0, -120}, {300, 80}, palette::store,
-        [b] { b->anaMenuyeDon(); }, "anaMenuyeDon");
+    GameObject& anaMenu = button(e, &mesaj, "oyunSonuAnamenu_B", E.anaMenu, {0, -120}, {300, 80},
+                                 palette::store, islem(bulmaca, &Bulmaca::anaMenuyeDon));
     anaMenu.setActive(false);
     mesaj.setActive(false);
     bulmaca.kelimeBitince_P = &mesaj;
@@ -366,9 +357,8 @@ void buildPuzzleScene(Engine& e) {
     image(kart, palette::panel, ImageShape::RoundedRect, 40).dropShadow = true;
     label(e, &kart, "marketBaslik_T", E.marketBaslik, {0, 200}, {560, 70}, 40, palette::ink);
     label(e, &kart, "marketMetin_T", E.marketMetin, {0, 40}, {540, 200}, 28, palette::ink, false);
-    button(
-        e, &kart, "marketKapat_B", E.tamam, {0, -190}, {260, 80}, palette::store,
-        [b] { b->marketKapat(); }, "marketKapat");
+    button(e, &kart, "marketKapat_B", E.tamam, {0, -190}, {260, 80}, palette::store,
+           islem(bulmaca, &Bulmaca::marketKapat));
     market.setActive(false);
     bulmaca.marketAc_P = &market;
 
@@ -380,10 +370,8 @@ void buildPuzzleScene(Engine& e) {
     label(e, &ilkKart, "ilkOdulBaslik_T", E.ilkKartBaslik, {0, 170}, {560, 70}, 40, palette::ink);
     label(e, &ilkKart, "ilkOdulMetin_T", E.ilkKartMetin, {0, 10}, {540, 220}, 28, palette::ink,
           false);
-    OlusanKelimeList* l = &liste;
-    button(
-        e, &ilkKart, "ilkGostermePaneliniKapat_B", E.devam, {0, -180}, {260, 80}, palette::store,
-        [l] { l->ilkGostermePaneliniKapat(); }, "ilkGostermePaneliniKapat");
+    button(e, &ilkKart, "ilkGostermePaneliniKapat_B", E.devam, {0, -180}, {260, 80}, palette::store,
+           islem(liste, &OlusanKelimeList::ilkGostermePaneliniKapat));
     ilk.setActive(false);
     liste.ilkOdulPaneli = &ilk;
 

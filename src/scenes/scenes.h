@@ -2,16 +2,10 @@
 // which button calls which operation.
 #pragma once
 
+#include "common/sahneler.h"
 #include "platform/engine/engine.h"
 
 namespace petek {
-
-namespace sahne {
-inline constexpr int menu = 0;
-inline constexpr int bulmaca = 1;
-inline constexpr int ipucuUretimi = 2;
-inline constexpr int bilgiKartlari = 3;
-} // namespace sahne
 
 void buildMenuScene(Engine& e);     // menu.cpp
 void buildPuzzleScene(Engine& e);   // puzzle.cpp

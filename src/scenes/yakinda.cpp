@@ -15,9 +15,8 @@ GameObject& yakindaEkrani(Engine& e, const std::string& kanvasAdi, const std::st
         ->shadow = true;
     label(e, &kanvas, "yakinda_T", "Bu ekran çok yakında burada olacak.", {0, -120}, {620, 100}, 34,
           Color{1, 1, 1, 0.85f}, false);
-    button(
-        e, &kanvas, "geriDon_B", "Geri", {0, -430}, {320, 120}, palette::ribbon,
-        [&geri] { geri.geriDon(); }, "geriDon", palette::ink, 42);
+    button(e, &kanvas, "geriDon_B", "Geri", {0, -430}, {320, 120}, palette::ribbon,
+           islem(geri, &MenuyeDon::geriDon), palette::ink, 42);
     return kanvas;
 }
 

@@ -78,15 +78,40 @@ TEST_F(SequenceTest, WaitsCountGameSecondsExactlyAndCleanUpAtTheEnd) {
     EXPECT_EQ(e.runningSequenceCount(), 0u);
 }
 
-TEST_F(SequenceTest, SpeedZeroFreezesGameWaitsButNotRealTimeWaits) {
+TEST_F(SequenceTest, FreezeTokensStopGameWaitsButNotRealTimeWaits) {
     owner->startSequence(owner->waits("g", 1.0, 1));
     owner->startSequence(owner->realWait());
-    e.setSpeed(0);
+    FreezeToken panel = e.freeze("panel");
+    std::optional<FreezeToken> pause = e.freeze("pause");
     seconds(3);
     EXPECT_EQ(s.list, (std::vector<std::string>{"g begin", "real done"}));
-    e.setSpeed(1);
+    // One holder letting go is not enough while another still holds time.
+    pause.reset();
+    seconds(1);
+    EXPECT_EQ(e.speed(), 0);
+    EXPECT_EQ(s.list, (std::vector<std::string>{"g begin", "real done"}));
+    FreezeToken moved = std::move(panel);
+    EXPECT_FALSE(panel.holds());
+    EXPECT_EQ(e.freezeCount(), 1);
+    moved.release();
+    EXPECT_EQ(e.speed(), 1);
     seconds(1);
     EXPECT_EQ(s.list, (std::vector<std::string>{"g begin", "real done", "g after 1", "g cleanup"}));
+}
+
+TEST_F(SequenceTest, ApplicationPauseHoldsItsOwnToken) {
+    owner->startSequence(owner->waits("g", 1.0, 1));
+    FreezeToken panel = e.freeze("panel");
+    e.queueEvent({InputEvent::Kind::Pause, 0, {}, {}});
+    seconds(1);
+    e.queueEvent({InputEvent::Kind::Resume, 0, {}, {}});
+    seconds(2);
+    // Resuming gives back only the pause's hold: the panel still holds time.
+    EXPECT_EQ(e.speed(), 0);
+    EXPECT_EQ(s.list, (std::vector<std::string>{"g begin"}));
+    panel.release();
+    seconds(1);
+    EXPECT_EQ(s.list, (std::vector<std::string>{"g begin", "g after 1", "g cleanup"}));
 }
 
 TEST_F(SequenceTest, StopByHandleEndsAtOnceWithCleanup) {

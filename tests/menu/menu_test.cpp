@@ -1,9 +1,9 @@
 // The menu scene through the driver, where a script cannot see far enough: the saved keys as a
 // set, a real restart on a store file, the audio sources of the puzzle scene, and the hook of
 // the automatic record upload.
+#include "common/kayit_anahtarlari.h"
 #include "menu/anamenu.h"
 #include "menu/ayarlar.h"
-#include "menu/kayit_anahtarlari.h"
 #include "menu/record_password.h"
 #include "menu/ses_manager.h"
 #include "petek/build_config.h"

@@ -1,7 +1,7 @@
 // The puzzle scene built in a test engine: what a script cannot see well (the answer
 // stretches, the neighbour lists of every cell, the bottom bar's place, the chapter rewards
 // and where a found word appears).
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/headless/headless.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "menu/record_password.h"
 #include "platform/engine/log.h"
 #include "store_test_util.h"

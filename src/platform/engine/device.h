@@ -35,24 +35,24 @@ public:
     bool touchScreen() const override { return touch; }
 };
 
-class AudioSource;
-
+// One clip played once through an audio source.
 struct PlayedSound {
     std::string source; // name of the object of the audio source
-    std::string clip;
-    bool muted = false;
+    std::string clip;   // resource path
+    bool muted = false; // the source was muted: nothing is heard
+    float volume = 1;
 };
 
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    virtual void play(const AudioSource& source, const std::string& clip) = 0;
+    virtual void play(const PlayedSound& sound) = 0;
 };
 
 class NullAudio : public AudioOutput {
 public:
     std::vector<PlayedSound> played;
-    void play(const AudioSource& source, const std::string& clip) override;
+    void play(const PlayedSound& sound) override { played.push_back(sound); }
 };
 
 } // namespace petek

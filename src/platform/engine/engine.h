@@ -18,9 +18,12 @@
 
 namespace petek {
 
-class Animator;
-class AudioSource;
-class Button;
+class AdsPlatform;
+class CredentialStore;
+class HttpClient;
+class Prefs;
+class Random;
+class Resources;
 class TriggerArea2D;
 
 // Game time is kept in integer microseconds: adding 0.1 s ten times must reach 1 s exactly.
@@ -28,10 +31,43 @@ struct Time {
     std::int64_t gameTicks = 0; // advances by real time x speed
     std::int64_t realTicks = 0; // advances by real time
     std::int64_t frameCount = 0;
-    double speed = 1;     // 0 freezes waits and animations; frame calls go on
+    double speed = 1;     // 0 while any freeze token lives; frame calls go on
     double deltaTime = 0; // game seconds of the current frame
     double unscaledDeltaTime = 0;
     double gameSeconds() const { return static_cast<double>(gameTicks) / 1e6; }
+};
+
+// Holds game time at 0 for as long as it lives; time runs again once every token is gone.
+// Whoever needs the game to stand still (a panel that waits for the player, the application
+// in the background, a full-screen ad) keeps a token of its own, so that one of them ending
+// never lets time run under another. Move-only; an empty token holds nothing.
+class [[nodiscard]] FreezeToken {
+public:
+    FreezeToken() = default;
+    FreezeToken(FreezeToken&& o) noexcept : counter_(std::move(o.counter_)) {}
+    FreezeToken& operator=(FreezeToken&& o) noexcept;
+    FreezeToken(const FreezeToken&) = delete;
+    FreezeToken& operator=(const FreezeToken&) = delete;
+    ~FreezeToken() { release(); }
+    void release();
+    bool holds() const { return counter_ != nullptr; }
+
+private:
+    friend class Engine;
+    explicit FreezeToken(std::shared_ptr<int> counter) : counter_(std::move(counter)) {}
+    std::shared_ptr<int> counter_;
+};
+
+// The services a game runs on, owned by the program (or a test) and handed to the engine at
+// start; behaviours reach them through the engine of their object. Any may be missing where
+// nothing asks for it.
+struct Services {
+    Prefs* prefs = nullptr;
+    CredentialStore* credentials = nullptr;
+    AdsPlatform* ads = nullptr;
+    HttpClient* http = nullptr;
+    Resources* resources = nullptr;
+    Random* random = nullptr;
 };
 
 // An input event as a backend or the driver queues it.
@@ -62,10 +98,6 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    // The engine that behaviours reach; the last one constructed that still lives.
-    static Engine& current();
-    static bool exists();
 
     // ---- scenes
     using SceneBuilder = std::function<void(Engine&)>;
@@ -102,8 +134,10 @@ public:
     // ---- time and frames
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    void setSpeed(double speed) { time_.speed = speed < 0 ? 0 : speed; }
-    double speed() const { return time_.speed; }
+    double speed() const { return *freezes_ > 0 ? 0 : 1; }
+    // The only way to stop game time; see FreezeToken. The reason goes to the log.
+    FreezeToken freeze(std::string_view reason);
+    int freezeCount() const { return *freezes_; }
     // Runs one frame of the given real length.
     void frame(std::int64_t realMicros);
 
@@ -122,6 +156,16 @@ public:
     GameObject* focusedInput() const { return focusedInput_.get(); }
 
     // ---- services
+    void setServices(const Services& services) { services_ = services; }
+    const Services& services() const { return services_; }
+    // The services behaviours use. Asking for one that the program did not hand over is a
+    // wiring fault: it is logged and the program stops.
+    Prefs& prefs() const;
+    CredentialStore& credentials() const;
+    AdsPlatform& ads() const;
+    HttpClient& http() const;
+    Resources& resources() const;
+    Random& random() const;
     Device& device() { return *device_; }
     void setDevice(Device* device) { device_ = device ? device : &nullDevice_; }
     AudioOutput& audio() { return *audio_; }
@@ -162,8 +206,7 @@ private:
     void compactRegistries();
 
     friend class GameObject;
-    static Engine* current_;
-    Engine* previous_ = nullptr;
+    [[noreturn]] void missingService(const char* name) const;
 
     std::map<int, SceneBuilder> scenes_;
     int activeScene_ = -1;
@@ -175,7 +218,7 @@ private:
 
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> pendingStarts_;
-    std::vector<Animator*> animators_;
+    std::vector<Component*> animated_;
     std::vector<TriggerArea2D*> triggers_;
     bool registriesDirty_ = false;
     std::set<std::pair<const void*, const void*>> contacts_;
@@ -183,6 +226,9 @@ private:
     std::vector<std::shared_ptr<SequenceState>> sequences_;
 
     Time time_;
+    std::shared_ptr<int> freezes_ = std::make_shared<int>(0);
+    FreezeToken pauseFreeze_; // held while the application is in the background
+    Services services_;
     std::deque<InputEvent> events_;
     std::map<int, PointerState> pointers_;
     bool backThisFrame_ = false;
@@ -195,9 +241,5 @@ private:
     Device* device_ = &nullDevice_;
     AudioOutput* audio_ = &nullAudio_;
 };
-
-inline Engine& engine() {
-    return Engine::current();
-}
 
 } // namespace petek

@@ -1,20 +1,26 @@
 #include "platform/engine/object.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/sequence_state.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace petek {
 
 Engine& Component::engine() const {
-    return owner_ ? owner_->engine() : Engine::current();
+    if (!owner_) {
+        Log::error("engine: a component that sits on no object asked for its engine");
+        std::abort();
+    }
+    return owner_->engine();
 }
 
 Behaviour::~Behaviour() {
-    // Normally the engine has ended them before deletion; this covers components removed
-    // with an engine already gone.
-    if (registered_ && Engine::exists()) Engine::current().stopSequencesOf(*this);
+    // Normally the engine has ended them before deletion (and unregistered the behaviour);
+    // this covers a behaviour deleted with its object outside the engine's own steps.
+    if (registered_) gameObject().engine().stopSequencesOf(*this);
 }
 
 void Behaviour::setEnabled(bool on) {
@@ -50,7 +56,11 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() = default;
 
 Engine& GameObject::engine() const {
-    return engine_ ? *engine_ : Engine::current();
+    if (!engine_) {
+        Log::error("engine: an object that no engine made asked for its engine: " + name);
+        std::abort();
+    }
+    return *engine_;
 }
 
 void GameObject::setActive(bool on) {

@@ -88,6 +88,25 @@ public:
     // Clone support: every component type a template can carry copies its data here.
     virtual std::unique_ptr<Component> clone() const = 0;
 
+    // What the pointer dispatch asks of a component, so that the engine knows no kind of
+    // user-interface part. A press can land on an object when one of its components blocks
+    // the pointer (it then hides what lies behind); it stops at the first object upwards whose
+    // component takes presses.
+    virtual bool blocksPointer() const { return false; }
+    virtual bool takesPress() const { return false; }
+    // A press and a release over the same object make a click when clickable() holds both at
+    // the press and at the release.
+    virtual bool clickable() const { return false; }
+    virtual void clicked() {}
+    // Typing goes to the one focused component that takes text.
+    virtual bool takesText() const { return false; }
+    virtual void setFocus(bool /*focused*/) {}
+    virtual void onTextInput(std::string_view /*text*/) {}
+    // Components that move with game time (animators) are stepped once a frame, with the
+    // frame's game-time step and whether their object is shown.
+    virtual bool animated() const { return false; }
+    virtual void animate(double /*dt*/, bool /*shown*/) {}
+
 protected:
     Component() = default;
     // Called by the engine once the component sits on its object.
@@ -148,6 +167,7 @@ public:
     virtual void onTriggerEnter2D(GameObject& /*other*/) {}
 
     virtual unsigned pointerEvents() const { return PointerNone; }
+    bool blocksPointer() const override { return pointerEvents() != PointerNone; }
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerEnter(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}

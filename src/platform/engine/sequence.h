@@ -29,6 +29,7 @@ public:
     struct promise_type {
         SequenceWait wait;
         std::exception_ptr error;
+        Engine* engine = nullptr; // whose clocks the waits read; set when the sequence starts
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }

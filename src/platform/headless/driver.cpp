@@ -12,6 +12,7 @@ namespace petek {
 
 Driver::Driver(Engine& engine, HeadlessDevice& device, HeadlessAudio& audio, std::ostream& out)
     : engine_(engine), device_(device), audio_(audio), out_(out) {
+    device_.engine = &engine_;
     registerCoreCommands();
 }
 

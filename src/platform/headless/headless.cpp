@@ -1,16 +1,10 @@
 #include "platform/headless/headless.h"
 
-#include "platform/ui/ui.h"
-
 namespace petek {
 
 void HeadlessDevice::quit() {
     NullDevice::quit();
-    if (Engine::exists()) Engine::current().requestQuit();
-}
-
-void HeadlessAudio::play(const AudioSource& source, const std::string& clip) {
-    played.push_back({source.gameObject().name, clip, source.mute});
+    if (engine) engine->requestQuit();
 }
 
 std::int64_t FrameClock::nextFrameMicros() {

@@ -14,14 +14,12 @@ namespace petek {
 class HeadlessDevice : public NullDevice {
 public:
     HeadlessDevice() { language = "tr"; }
+    // The engine that a quit ends.
+    Engine* engine = nullptr;
     void quit() override;
 };
 
-class HeadlessAudio : public AudioOutput {
-public:
-    std::vector<PlayedSound> played;
-    void play(const AudioSource& source, const std::string& clip) override;
-};
+using HeadlessAudio = NullAudio;
 
 // Steps an engine at 60 frames a second with exact integer microseconds: 60 frames make one
 // second of real time, not a microsecond more.

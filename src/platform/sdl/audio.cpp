@@ -58,14 +58,14 @@ Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
     return c;
 }
 
-void SdlAudio::play(const AudioSource& source, const std::string& clip) {
-    if (!open_ || source.mute || clip.empty()) return;
-    Mix_Chunk* c = chunk(clip);
+void SdlAudio::play(const PlayedSound& sound) {
+    if (!open_ || sound.muted || sound.clip.empty()) return;
+    Mix_Chunk* c = chunk(sound.clip);
     if (!c) return;
     // The volume goes on the channel before the clip starts, so no first buffer plays loud.
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0) return; // every channel busy: a dropped click is better than a cut one
-    float v = std::clamp(source.volume, 0.f, 1.f);
+    float v = std::clamp(sound.volume, 0.f, 1.f);
     Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(channel, c, 0) >= 0) ++played_;
 }

@@ -22,7 +22,7 @@ public:
     bool open();
     bool isOpen() const { return open_; }
 
-    void play(const AudioSource& source, const std::string& clip) override;
+    void play(const PlayedSound& sound) override;
     int played() const { return played_; }
 
 private:

@@ -28,6 +28,7 @@ struct SdlBackend::Impl {
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<Device> device;
 
+    Engine* engine = nullptr; // the attached engine, which a quit ends
     bool closed = false;
     bool paused = false;
     bool textInput = false;
@@ -117,7 +118,7 @@ public:
     }
     void quit() override {
         impl_.closed = true;
-        if (Engine::exists()) Engine::current().requestQuit();
+        if (impl_.engine) impl_.engine->requestQuit();
     }
     bool touchScreen() const override { return impl_.touchScreen(); }
 
@@ -294,18 +295,18 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
 }
 
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-SdlBackend::~SdlBackend() {
-    // An engine that outlives its window must not call into it afterwards.
-    if (attached_ && Engine::exists() && &Engine::current() == attached_) {
-        attached_->setDevice(nullptr);
-        attached_->setAudio(nullptr);
-    }
-}
+SdlBackend::~SdlBackend() = default;
 
 void SdlBackend::attach(Engine& engine) {
     engine.setDevice(impl_->device.get());
     engine.setAudio(impl_->audio.get());
-    attached_ = &engine;
+    impl_->engine = &engine;
+}
+
+void SdlBackend::detach(Engine& engine) {
+    engine.setDevice(nullptr);
+    engine.setAudio(nullptr);
+    impl_->engine = nullptr;
 }
 
 void SdlBackend::pollEvents(Engine& engine) {

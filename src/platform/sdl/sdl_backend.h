@@ -35,6 +35,8 @@ public:
 
     // Wires this window in as the engine's device and sound output.
     void attach(Engine& engine);
+    // Before the window goes while the engine stays.
+    void detach(Engine& engine);
 
     // Takes every waiting SDL event into the engine's queue: mouse as pointer 0, fingers as
     // pointers 1 and up, Escape and Android's back key as Back, typing into the focused input
@@ -73,7 +75,6 @@ private:
     struct Impl;
     explicit SdlBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
-    Engine* attached_ = nullptr;
 };
 
 } // namespace petek

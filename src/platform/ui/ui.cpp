@@ -19,13 +19,27 @@ std::string InputField::displayText() const {
     return out;
 }
 
-void AudioSource::playOneShot(const std::string& clipPath) {
-    if (clipPath.empty()) return;
-    engine().audio().play(*this, clipPath);
+void InputField::onTextInput(std::string_view typed) {
+    text += typed;
+    while (characterLimit > 0 && static_cast<int>(utf::length16(text)) > characterLimit)
+        text = utf::dropLast(text);
 }
 
-void NullAudio::play(const AudioSource& source, const std::string& clip) {
-    played.push_back({source.gameObject().name, clip, source.mute});
+void AudioSource::playOneShot(const std::string& clipPath) {
+    if (clipPath.empty()) return;
+    engine().audio().play({gameObject().name, clipPath, mute, volume});
+}
+
+void Animator::animate(double dt, bool shown) {
+    if (!shown) {
+        wasActive_ = false;
+        return;
+    }
+    if (!wasActive_) {
+        wasActive_ = true;
+        restart();
+    }
+    if (enabled) advance(dt);
 }
 
 void Animator::advance(double dt) {

@@ -1,13 +1,15 @@
 // Plain data components of the user interface: texts, images, buttons, input fields, scroll
-// bars, audio sources, animators and 2D trigger areas. Backends draw and play them.
+// bars, audio sources and animators. Backends draw and play them.
 #pragma once
 
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/trigger.h"
 
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace petek {
@@ -42,6 +44,7 @@ public:
     bool gradient = false; // vertical gradient from color (top) to gradientBottom
     Color gradientBottom = colors::black;
     bool raycastTarget = true; // blocks pointer presses behind it
+    bool blocksPointer() const override { return raycastTarget; }
 };
 
 // A press followed by a release on the same button calls onClick, unless the button refuses
@@ -50,10 +53,13 @@ class Button : public Cloneable<Button> {
 public:
     bool interactable = true;
     std::function<void()> onClick;
-    std::string operation; // the operation it calls, for the driver and the docs
     void click() {
         if (interactable && onClick) onClick();
     }
+    bool blocksPointer() const override { return true; }
+    bool takesPress() const override { return true; }
+    bool clickable() const override { return interactable; }
+    void clicked() override { click(); }
 };
 
 class InputField : public Cloneable<InputField> {
@@ -67,6 +73,13 @@ public:
     // The text as shown: masked for passwords.
     std::string displayText() const;
     static constexpr const char* maskCharacter = "•";
+
+    bool blocksPointer() const override { return true; }
+    bool takesPress() const override { return true; }
+    bool takesText() const override { return true; }
+    void setFocus(bool on) override { focused = on; }
+    // Appends typed text; the limit counts letters, so a Turkish letter is never cut in half.
+    void onTextInput(std::string_view typed) override;
 };
 
 // A bar with a fill from 0 to 1, used as a progress / cooldown bar.
@@ -115,6 +128,9 @@ public:
 
     // Called by the engine each frame with the game-time step.
     void advance(double dt);
+    bool animated() const override { return true; }
+    // A clip starts again whenever the object is shown again.
+    void animate(double dt, bool shown) override;
 
 private:
     std::map<std::string, bool> params_;
@@ -123,15 +139,6 @@ private:
     double time_ = 0;
     bool ended_ = false;
     bool wasActive_ = false;
-    friend class Engine;
-};
-
-// A 2D trigger area (a box of the given size around the object's centre). When two areas
-// start to overlap, the behaviours of both objects hear onTriggerEnter2D.
-class TriggerArea2D : public Cloneable<TriggerArea2D> {
-public:
-    Vec2 size{0, 0}; // 0 = the object's own size
-    Vec2 offset{0, 0};
 };
 
 } // namespace petek

@@ -1,17 +1,17 @@
 #include "puzzle/input/event_kodu.h"
 
-#include "menu/cihaz_durumu.h"
 #include "platform/engine/log.h"
 #include "platform/engine/utf.h"
 #include "platform/ui/ui.h"
 #include "puzzle/input/bulmaca_item_model.h"
+#include "puzzle/input/cihaz_durumu.h"
 #include "puzzle/input/olusan_kelime_list.h"
 
 namespace petek {
 
 namespace {
-OlusanKelimeList* findList() {
-    GameObject* gm = engine().find("GameManager");
+OlusanKelimeList* findList(Engine& e) {
+    GameObject* gm = e.find("GameManager");
     return gm ? gm->getComponent<OlusanKelimeList>() : nullptr;
 }
 } // namespace
@@ -67,7 +67,7 @@ OlusanKelimeList* EventKodu::liste() const {
 }
 
 void EventKodu::start() {
-    olusanKelimeList = findList();
+    olusanKelimeList = findList(engine());
     // Every newly built cell ends a press that was in progress.
     if (auto* l = liste()) l->ilk_basma = false;
 }
@@ -170,7 +170,7 @@ void EventKodu::enter() {
 }
 
 void eventUP::start() {
-    olusanKelimeList = findList();
+    olusanKelimeList = findList(engine());
 }
 
 OlusanKelimeList* eventUP::liste() const {

@@ -1,6 +1,6 @@
 #include "puzzle/input/olusan_kelime_list.h"
 
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/utf.h"
@@ -239,7 +239,7 @@ void OlusanKelimeList::karmaModOdul() {
     if (p.get(anahtar::ilkGosterim) == 0) {
         if (GameObject* panel = ilkOdulPaneli.get()) panel->setActive(true);
         p.set(anahtar::ilkGosterim, 1);
-        engine().setSpeed(0);
+        ilkKartDonmasi = engine().freeze("first-card panel");
     }
 }
 
@@ -255,7 +255,7 @@ void OlusanKelimeList::anlamOdul() {
 }
 
 void OlusanKelimeList::ilkGostermePaneliniKapat() {
-    engine().setSpeed(1);
+    ilkKartDonmasi.release();
     if (GameObject* panel = ilkOdulPaneli.get()) panel->setActive(false);
 }
 

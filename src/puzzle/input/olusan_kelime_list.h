@@ -69,6 +69,9 @@ private:
 
     int bulmacaninNumarasi = 0;
     Ref<Bulmaca> bulmaca;
+    // Held from the first card until its panel is closed; it ends with the scene, so leaving
+    // with the panel open never takes a frozen game to the menu.
+    FreezeToken ilkKartDonmasi;
 };
 
 // Removes a flying object when it runs into a trigger area tagged "silici".

@@ -1,7 +1,8 @@
 #include "puzzle/scene/bulmaca.h"
 
 #include "ads/installer_reklam.h"
-#include "menu/kayit_anahtarlari.h"
+#include "common/kayit_anahtarlari.h"
+#include "common/sahneler.h"
 #include "petek/build_config.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -14,7 +15,6 @@
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/event_kodu.h"
 #include "puzzle/input/olusan_kelime_list.h"
-#include "scenes/scenes.h"
 
 #include <sstream>
 
@@ -150,9 +150,9 @@ void Bulmaca::ekraniAyarla() {
     }
 }
 
+// The engine holds game time still while the application is in the background.
 void Bulmaca::onApplicationPause(bool paused) {
     Log::warning(std::string("Sistem Durumu: ") + (paused ? "True" : "False"));
-    engine().setSpeed(paused ? 0 : 1);
 }
 
 // ---------------------------------------------------------------- board construction

@@ -1,0 +1,141 @@
+// The frame: the order of its steps, game time with its freeze tokens, input events, starts
+// and frame calls. Pointer dispatch, sequences and triggers have files of their own.
+#include "platform/engine/engine.h"
+
+#include "platform/engine/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace petek {
+
+// ---------------------------------------------------------------- game time
+
+FreezeToken& FreezeToken::operator=(FreezeToken&& o) noexcept {
+    if (this != &o) {
+        release();
+        counter_ = std::move(o.counter_);
+    }
+    return *this;
+}
+
+void FreezeToken::release() {
+    if (!counter_) return;
+    // The counter outlives an engine that is gone before the token; counting down then
+    // changes nothing anyone reads.
+    *counter_ -= 1;
+    counter_.reset();
+}
+
+FreezeToken Engine::freeze(std::string_view reason) {
+    *freezes_ += 1;
+    Log::info("engine: game time stands still (" + std::string(reason) + ")");
+    time_.speed = 0;
+    return FreezeToken(freezes_);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::frame(std::int64_t realMicros) {
+    if (realMicros < 0) realMicros = 0;
+    // Tokens dropped since the last frame (or taken) decide this frame's speed.
+    time_.speed = *freezes_ > 0 ? 0 : 1;
+    std::int64_t gameMicros = std::llround(static_cast<double>(realMicros) * time_.speed);
+    time_.frameCount += 1;
+    time_.realTicks += realMicros;
+    time_.gameTicks += gameMicros;
+    time_.deltaTime = static_cast<double>(gameMicros) / 1e6;
+    time_.unscaledDeltaTime = static_cast<double>(realMicros) / 1e6;
+
+    std::vector<InputEvent> pointerEvents;
+    takeEvents(pointerEvents);
+    runPendingStarts();
+    for (auto& e : pointerEvents)
+        dispatchPointer(e);
+    runUpdates();
+    resumeSequences();
+    runTriggers();
+    runAnimations(time_.deltaTime);
+    runDestroys();
+    if (pendingScene_ >= 0) loadSceneNow(pendingScene_);
+}
+
+void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
+    backThisFrame_ = false;
+    while (!events_.empty()) {
+        InputEvent e = std::move(events_.front());
+        events_.pop_front();
+        switch (e.kind) {
+        case InputEvent::Kind::Back:
+            backThisFrame_ = true;
+            break;
+        case InputEvent::Kind::Quit:
+            quitRequested_ = true;
+            break;
+        case InputEvent::Kind::Pause:
+        case InputEvent::Kind::Resume: {
+            bool p = e.kind == InputEvent::Kind::Pause;
+            if (p == paused_) break;
+            paused_ = p;
+            // Waits and animations stand still while the application is in the background.
+            if (p)
+                pauseFreeze_ = freeze("application paused");
+            else
+                pauseFreeze_.release();
+            for (std::size_t i = 0; i < behaviours_.size(); ++i)
+                if (auto* b = behaviours_[i];
+                    b && b->awoken_ && b->gameObject().activeInHierarchy())
+                    b->onApplicationPause(p);
+            break;
+        }
+        case InputEvent::Kind::TextInput:
+            if (auto* o = focusedInput_.get())
+                for (auto& c : o->components())
+                    if (c->takesText()) {
+                        c->onTextInput(e.text);
+                        break;
+                    }
+            break;
+        default:
+            pointerEvents.push_back(std::move(e));
+            break;
+        }
+    }
+}
+
+void Engine::runPendingStarts() {
+    // Behaviours that are not enabled yet stay pending until their first enabled frame.
+    std::vector<Behaviour*> batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    std::vector<Behaviour*> later;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Behaviour* b = batch[i];
+        if (!b || b->started_ || !b->registered_) continue;
+        // A destroy in this frame may have nulled entries of the live registry, not batch.
+        if (std::find(behaviours_.begin(), behaviours_.end(), b) == behaviours_.end()) continue;
+        if (b->enabled_ && b->gameObject().activeInHierarchy()) {
+            b->started_ = true;
+            b->start();
+        } else {
+            later.push_back(b);
+        }
+    }
+    pendingStarts_.insert(pendingStarts_.end(), later.begin(), later.end());
+}
+
+void Engine::runUpdates() {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy()) b->update();
+    }
+}
+
+int Engine::touchCount() const {
+    int n = 0;
+    for (auto& [id, p] : pointers_)
+        if (p.down) ++n;
+    return n;
+}
+
+} // namespace petek
