@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libsodium-dev libsecret-1-dev gnome-keyring dbus dbus-x11
   libgtest-dev libgmock-dev libbenchmark-dev
   hunspell libhunspell-dev hunspell-tr hunspell-de-de hunspell-en-us
+  libcli11-dev
   xvfb xauth xdotool sox clang-format
 )
 

@@ -7,24 +7,30 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/application.h"
 #include "common/kayit_anahtarlari.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/headless/headless.h"
-#include "platform/resources/resources.h"
 #include "platform/store/prefs.h"
 #include "puzzle/scene/bulmaca.h"
-#include "scenes/scenes.h"
 
 namespace {
 
 using namespace petek;
 
 // One engine with the puzzle scene loaded in "eng" mode on the bench's own catalogue.
+AppOptions secenekler() {
+    AppOptions o;
+    o.assets = std::filesystem::path(PETEK_SOURCE_DIR) / "bench" / "puzzle" / "fixtures";
+    o.seed = 1;
+    return o;
+}
+
 struct Sahne {
     LogCapture quiet;
-    std::unique_ptr<Prefs> prefs = Prefs::openInMemory();
-    Engine engine;
+    Application app{secenekler()};
+    Engine& engine = app.engine();
     HeadlessDevice device;
     HeadlessAudio audio;
     FrameClock clock;
@@ -32,16 +38,10 @@ struct Sahne {
     Sahne() {
         engine.setDevice(&device);
         engine.setAudio(&audio);
-        Prefs::setCurrent(prefs.get());
-        Resources::setRoot(std::filesystem::path(PETEK_SOURCE_DIR) / "bench" / "puzzle" /
-                           "fixtures");
-        prefs->set(anahtar::Mod, "eng");
-        registerGameScenes(engine);
-        Random::seed(1);
+        app.prefs().set(anahtar::Mod, "eng");
         engine.loadSceneNow(1);
         frame();
     }
-    ~Sahne() { Prefs::setCurrent(nullptr); }
     void frame() { engine.frame(clock.nextFrameMicros()); }
     Bulmaca& bulmaca() { return *engine.find("GameManager")->getComponent<Bulmaca>(); }
     // Played audio and the log would grow over millions of frames.

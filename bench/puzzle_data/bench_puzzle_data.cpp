@@ -8,34 +8,31 @@
 
 #include "platform/engine/log.h"
 #include "platform/resources/resources.h"
-#include "puzzle/data/bulmaca_ekleme.h"
-#include "puzzle/data/eng_bulmaca_ekle.h"
-#include "puzzle/data/tersine_bulmaca_ekle.h"
+#include "puzzle/data/katalog.h"
 
 namespace {
 
 using petek::BulmacaModel;
 
-std::size_t hepsiniOku(std::vector<BulmacaModel>& liste) {
+std::size_t hepsiniOku(std::vector<BulmacaModel>& liste, const petek::Resources& kaynaklar) {
     liste.clear();
-    petek::BulmacaEkleme normal(liste);
+    petek::Katalog katalog(liste, kaynaklar);
     for (int n : {4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24})
-        normal.yapilandir(n);
-    petek::TersineBulmacaEkle(liste)._karisikTersineEkle();
-    petek::EngBulmacaEkle dil(liste);
-    dil._engEkle();
-    dil._germanEkle();
+        petek::yapilandir(katalog, n);
+    petek::_karisikTersineEkle(katalog, 0);
+    petek::_engEkle(katalog, 0);
+    petek::_germanEkle(katalog, 0);
     return liste.size();
 }
 
 void BM_ReadAllPuzzleResources(benchmark::State& state) {
-    petek::Resources::setRoot(PETEK_SOURCE_DIR "/assets");
+    const petek::Resources kaynaklar(PETEK_SOURCE_DIR "/assets");
     // Faulty or missing content logs; printing it would be timed along with the reading.
     const int sessiz = petek::Log::addSink([](petek::LogLevel, std::string_view) {});
     std::vector<BulmacaModel> liste;
     std::size_t kayit = 0;
     for (auto _ : state) {
-        kayit = hepsiniOku(liste);
+        kayit = hepsiniOku(liste, kaynaklar);
         benchmark::DoNotOptimize(liste.data());
     }
     petek::Log::removeSink(sessiz);

@@ -1,14 +1,14 @@
 // The window's costs: time from start to the first frame on screen, the drawing of a steady
 // frame of the real puzzle scene with a full 28-cell board, and the process's peak memory.
+#include "app/application.h"
 #include "common/kayit_anahtarlari.h"
+#include "common/sahneler.h"
 #include "petek/build_config.h"
 #include "platform/engine/engine.h"
-#include "platform/resources/resources.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
-#include "puzzle/data/eng_bulmaca_ekle.h"
-#include "scenes/scenes.h"
+#include "puzzle/data/katalog.h"
 
 #include <sys/resource.h>
 
@@ -54,23 +54,25 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    Resources::setRoot(config::buildAssetsDir);
+    AppOptions opt;
+    opt.assets = config::buildAssetsDir;
+    Application app(opt);
     SdlOptions o;
     o.width = w;
     o.height = h;
     o.vsync = false; // measuring the drawing, not the display's refresh
-    auto backend = SdlBackend::create(o);
+    auto backend = SdlBackend::create(o, app.resources());
     if (!backend) {
         std::fprintf(stderr, "bench_sdl: no window (is DISPLAY set? see bench/sdl/run.sh)\n");
         return 1;
     }
     // The English catalogue's first puzzle of 28 letters fills the whole board.
-    auto prefs = Prefs::openInMemory();
-    Prefs::setCurrent(prefs.get());
+    Prefs* prefs = &app.prefs();
     int full = -1;
     {
         std::vector<BulmacaModel> list;
-        EngBulmacaEkle(list)._engEkle();
+        Katalog katalog(list, app.resources());
+        _engEkle(katalog, 0);
         for (std::size_t i = 0; i < list.size() && full < 0; ++i)
             if (list[i].harfSayisi() == 28) full = static_cast<int>(i);
     }
@@ -81,9 +83,8 @@ int main(int argc, char** argv) {
     prefs->set(anahtar::Mod, "eng");
     prefs->set(anahtar::sonBulmacaNoEng, full);
     prefs->set(anahtar::IpucuMiktarim, 5);
-    Engine engine;
+    Engine& engine = app.engine();
     backend->attach(engine);
-    registerGameScenes(engine);
     engine.loadSceneNow(sahne::bulmaca);
     backend->pollEvents(engine);
     engine.frame(16667);
@@ -154,5 +155,6 @@ int main(int argc, char** argv) {
     std::printf("startup_to_first_frame_ms %.1f (goal < 300)\n", startup);
     std::printf("steady_draw_present_median_ms %.3f (goal < 4)\n", steady);
     std::printf("peak_rss_mb %.1f (goal < 80)\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+    backend->detach(engine);
     return 0;
 }

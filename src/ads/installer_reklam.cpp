@@ -6,7 +6,7 @@
 namespace petek {
 
 void InstallerReklam::start() {
-    AdsPlatform::current().initialize([] {});
+    engine().ads().initialize([] {});
     LoadInterstitialAd();
 }
 
@@ -25,7 +25,7 @@ void InstallerReklam::LoadInterstitialAd() {
     }
     Log::info("Loading the interstitial ad.");
     std::weak_ptr<int> alive = alive_;
-    AdsPlatform::current().loadInterstitial(
+    engine().ads().loadInterstitial(
         config::adUnit,
         [this, alive](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
             if (alive.expired()) return;

@@ -1,23 +1,20 @@
-// petek: the game in a window. Wires the SDL backend, the saved state, the resources and the
-// scenes together, then runs the frame loop until the window closes or the game quits.
+// petek: the game in a window. Wires the SDL backend to the application, then steps it, one
+// frame at a time, until the window closes or the game quits.
+#include "app/application.h"
 #include "petek/build_config.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/engine/random.h"
-#include "platform/resources/resources.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
 #include "scenes/kit.h"
 #include "scenes/scenes.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,107 +24,126 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void usage(std::ostream& out) {
-    out << "usage: petek [options]\n"
-           "  --window WxH          window size in pixels (default 540x960)\n"
-           "  --data-dir DIR        where the saved game lives (default "
-        << Prefs::defaultDataDir().string()
-        << ")\n"
-           "  --assets DIR          the game's assets (default: the build's assets folder)\n"
-           "  --seed N              seeds the shared random generator (repeatable boards)\n"
-           "  --scene N             starts in scene N instead of the menu (1: the puzzle)\n"
-           "  --screenshot FILE     writes a PNG of the window ...\n"
-           "  --after SECONDS       ... once that many seconds of play have passed (the game\n"
-           "                        goes on); several --screenshot/--after pairs may be given\n"
-           "  --quit-after SECONDS  ends the game after that many seconds\n"
-           "  --help                this text\n";
-}
-
 struct Shot {
     fs::path file;
-    double after = -1;
+    double after = 0;
     bool taken = false;
 };
 
 struct Options {
     int width = 540, height = 960;
-    fs::path dataDir, assets;
-    std::optional<std::uint32_t> seed;
+    AppOptions app;
     int scene = sahne::menu;
     std::vector<Shot> shots;
     double quitAfter = -1;
 };
 
-template <class T> bool parseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
+// The window's host: one call of step() is one frame of the game, drawn and shown. The desktop
+// loop below calls it at the display's pace; another host (a browser page) can call it from its
+// own loop.
+class WindowGame {
+public:
+    WindowGame(Options& opt, SdlBackend& backend, Application& app)
+        : opt_(opt), backend_(backend), app_(app), start_(Clock::now()), last_(start_) {}
 
-bool parseSeconds(const std::string& s, double& out) {
+    // False once the game is over.
+    bool step() {
+        Engine& engine = app_.engine();
+        backend_.pollEvents(engine);
+        if (backend_.closeRequested() || engine.quitRequested()) return false;
+        const auto now = Clock::now();
+        // A long stall (a dragged window, a debugger) must not fast-forward the game.
+        auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last_).count();
+        last_ = now;
+        app_.frame(std::clamp<std::int64_t>(micros, 0, 100000));
+        if (backend_.closeRequested() || engine.quitRequested()) return false;
+
+        backend_.draw(engine);
+        double played = std::chrono::duration<double>(now - start_).count();
+        for (auto& shot : opt_.shots)
+            if (!shot.taken && played >= shot.after) {
+                shot.taken = true;
+                if (backend_.saveScreenshot(shot.file))
+                    Log::info("Screenshot written: " + shot.file.string());
+                else
+                    failed_ = true;
+            }
+        backend_.present();
+        return !(opt_.quitAfter >= 0 && played >= opt_.quitAfter);
+    }
+
+    // Waits until the next frame is due.
+    void waitForNextFrame() {
+        // Vsync paces the loop where the driver has it; elsewhere this keeps it near 60 frames
+        // a second instead of spinning a core.
+        std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
+    }
+
+    bool screenshotFailed() const { return failed_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Options& opt_;
+    SdlBackend& backend_;
+    Application& app_;
+    Clock::time_point start_, last_;
+    bool failed_ = false;
+};
+
+// Fills opt from the command line; false with the exit status when the program should stop.
+bool parse(int argc, char** argv, Options& opt, int& status) {
+    CLI::App cli{"Petek, a honeycomb word puzzle game, in a window.", "petek"};
+    std::string window = "540x960";
+    std::vector<std::string> shotFiles;
+    std::vector<double> shotTimes;
+    std::optional<std::uint32_t> seed;
+    cli.add_option("--window", window, "window size in pixels, WIDTHxHEIGHT")
+        ->capture_default_str();
+    cli.add_option("--data-dir", opt.app.dataDir, "where the saved game lives")
+        ->default_str(Prefs::defaultDataDir().string());
+    cli.add_option("--assets", opt.app.assets, "the game's assets")
+        ->default_str("the build's assets folder");
+    cli.add_option("--seed", seed, "seeds the shared random generator (repeatable boards)");
+    cli.add_option("--scene", opt.scene, "starts in scene N instead of the menu (1: the puzzle)")
+        ->check(CLI::Range(0, 3));
+    cli.add_option("--screenshot", shotFiles,
+                   "writes a PNG of the window once the --after that follows it has passed; "
+                   "repeatable, one --after for each");
+    cli.add_option("--after", shotTimes, "seconds of play before the matching screenshot")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--quit-after", opt.quitAfter, "ends the game after that many seconds")
+        ->check(CLI::NonNegativeNumber);
     try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        status = cli.exit(e);
+        return false;
+    }
+    auto x = window.find('x');
+    try {
+        if (x == std::string::npos) throw std::invalid_argument("no x");
         std::size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out) && out >= 0;
-    } catch (...) {
+        opt.width = std::stoi(window.substr(0, x), &used);
+        if (used != x) throw std::invalid_argument("width");
+        opt.height = std::stoi(window.substr(x + 1), &used);
+        if (used != window.size() - x - 1) throw std::invalid_argument("height");
+    } catch (const std::exception&) {
+        opt.width = 0;
+    }
+    if (opt.width < 100 || opt.height < 100 || opt.width > 16384 || opt.height > 16384) {
+        std::cerr << "petek: --window wants WIDTHxHEIGHT in pixels, 100 to 16384 each, not "
+                  << window << "\n";
+        status = 2;
         return false;
     }
-}
-
-bool parseSize(const std::string& s, int& w, int& h) {
-    auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w >= 100 &&
-           h >= 100 && w <= 16384 && h <= 16384;
-}
-
-// Fills opt from the command line; a message and false for anything it cannot use.
-bool parse(int argc, char** argv, Options& opt, bool& help) {
-    auto fail = [](const std::string& msg) {
-        std::cerr << "petek: " << msg << "\n";
+    if (shotFiles.size() != shotTimes.size()) {
+        std::cerr << "petek: every --screenshot FILE needs its own --after SECONDS\n";
+        status = 2;
         return false;
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return true;
-        }
-        static const std::vector<std::string> withValue = {
-            "--window", "--data-dir",   "--assets", "--seed",
-            "--scene",  "--screenshot", "--after",  "--quit-after"};
-        if (std::find(withValue.begin(), withValue.end(), a) == withValue.end())
-            return fail("unknown option " + a);
-        if (i + 1 >= argc) return fail(a + " needs a value");
-        std::string v = argv[++i];
-        if (a == "--window") {
-            if (!parseSize(v, opt.width, opt.height))
-                return fail("--window wants WIDTHxHEIGHT in pixels, 100 to 16384 each, not " + v);
-        } else if (a == "--data-dir") {
-            opt.dataDir = v;
-        } else if (a == "--assets") {
-            opt.assets = v;
-        } else if (a == "--seed") {
-            std::uint32_t s = 0;
-            if (!parseNumber(v, s))
-                return fail("--seed wants a whole number 0 to 4294967295, not " + v);
-            opt.seed = s;
-        } else if (a == "--scene") {
-            if (!parseNumber(v, opt.scene)) return fail("--scene wants a scene number, not " + v);
-        } else if (a == "--screenshot") {
-            opt.shots.push_back({v});
-        } else if (a == "--after") {
-            double s = 0;
-            if (!parseSeconds(v, s)) return fail("--after wants seconds (0 or more), not " + v);
-            if (opt.shots.empty() || opt.shots.back().after >= 0)
-                return fail("--after belongs to the --screenshot before it");
-            opt.shots.back().after = s;
-        } else if (a == "--quit-after") {
-            if (!parseSeconds(v, opt.quitAfter))
-                return fail("--quit-after wants seconds (0 or more), not " + v);
-        }
     }
-    for (auto& s : opt.shots)
-        if (s.after < 0) return fail("--screenshot " + s.file.string() + " needs --after SECONDS");
+    for (std::size_t i = 0; i < shotFiles.size(); ++i)
+        opt.shots.push_back({shotFiles[i], shotTimes[i]});
+    opt.app.seed = seed;
     return true;
 }
 
@@ -135,94 +151,39 @@ bool parse(int argc, char** argv, Options& opt, bool& help) {
 
 int main(int argc, char** argv) {
     Options opt;
-    bool help = false;
-    if (!parse(argc, argv, opt, help)) {
-        usage(std::cerr);
-        return 2;
-    }
-    if (help) {
-        usage(std::cout);
-        return 0;
-    }
-
-    if (opt.assets.empty()) {
+    int status = 0;
+    if (!parse(argc, argv, opt, status)) return status;
+    if (opt.app.assets.empty()) {
         std::error_code ec;
-        opt.assets = fs::is_directory(config::buildAssetsDir, ec) ? fs::path(config::buildAssetsDir)
-                                                                  : fs::path("assets");
+        opt.app.assets = fs::is_directory(config::buildAssetsDir, ec)
+                             ? fs::path(config::buildAssetsDir)
+                             : fs::path("assets");
     }
-    if (std::error_code ec; !fs::is_directory(opt.assets, ec))
-        Log::error("The assets folder " + opt.assets.string() +
-                   " does not exist: puzzles, sounds and fonts will be missing");
-    Resources::setRoot(opt.assets);
+    if (opt.app.dataDir.empty()) opt.app.dataDir = Prefs::defaultDataDir();
 
-    if (opt.dataDir.empty()) opt.dataDir = Prefs::defaultDataDir();
-    std::unique_ptr<Prefs> prefs = Prefs::open(opt.dataDir);
-    std::unique_ptr<CredentialStore> credentials = openCredentialStore(opt.dataDir);
-    Prefs::setCurrent(prefs.get());
-    CredentialStore::setCurrent(credentials.get());
-
+    Application app(opt.app);
     SdlOptions window;
     window.width = opt.width;
     window.height = opt.height;
     window.bars = kit::palette::backgroundTop;
-    std::unique_ptr<SdlBackend> backend = SdlBackend::create(window);
+    std::unique_ptr<SdlBackend> backend = SdlBackend::create(window, app.resources());
     if (!backend) {
         std::cerr << "petek: no window could be opened (see the log above)\n";
-        Prefs::setCurrent(nullptr);
-        CredentialStore::setCurrent(nullptr);
         return 1;
     }
     // Going to the background is the last safe moment on a phone: the system may end the
     // process without another word.
-    backend->onPauseChanged = [&prefs](bool paused) {
-        if (paused) prefs->onPause();
+    backend->onPauseChanged = [&app](bool paused) {
+        if (paused) app.paused();
     };
-
-    int status = 0;
+    backend->attach(app.engine());
+    app.engine().loadSceneNow(opt.scene);
     {
-        Engine engine;
-        backend->attach(engine);
-        registerGameScenes(engine);
-        if (!engine.hasScene(opt.scene)) {
-            std::cerr << "petek: there is no scene " << opt.scene << " (0 to 3)\n";
-            status = 2;
-        } else {
-            if (opt.seed) Random::seed(*opt.seed);
-            engine.loadSceneNow(opt.scene);
-
-            using Clock = std::chrono::steady_clock;
-            constexpr auto kFrame = std::chrono::microseconds(16667);
-            const auto start = Clock::now();
-            auto last = start;
-            while (true) {
-                backend->pollEvents(engine);
-                if (backend->closeRequested() || engine.quitRequested()) break;
-                const auto now = Clock::now();
-                // A long stall (a dragged window, a debugger) must not fast-forward the game.
-                auto micros =
-                    std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-                last = now;
-                engine.frame(std::clamp<std::int64_t>(micros, 0, 100000));
-                if (backend->closeRequested() || engine.quitRequested()) break;
-
-                backend->draw(engine);
-                double played = std::chrono::duration<double>(now - start).count();
-                for (auto& shot : opt.shots)
-                    if (!shot.taken && played >= shot.after) {
-                        shot.taken = true;
-                        if (backend->saveScreenshot(shot.file))
-                            Log::info("Screenshot written: " + shot.file.string());
-                    }
-                backend->present();
-                if (opt.quitAfter >= 0 && played >= opt.quitAfter) break;
-                // Vsync paces the loop where the driver has it; elsewhere this keeps it near
-                // 60 frames a second instead of spinning a core.
-                std::this_thread::sleep_until(now + kFrame);
-            }
-        }
+        WindowGame game(opt, *backend, app);
+        while (game.step())
+            game.waitForNextFrame();
+        if (game.screenshotFailed()) status = 1;
     }
-    prefs->onPause();
-    Prefs::setCurrent(nullptr);
-    CredentialStore::setCurrent(nullptr);
+    backend->detach(app.engine());
     return status;
 }

@@ -1,19 +1,19 @@
 // petek-sim: the real scenes without a window, driven by a script (docs/SCRIPTING.md).
 // Without --data-dir the saved state lives in memory only, so a script never touches a
 // player's own save.
+#include "app/application.h"
 #include "petek/build_config.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
-#include "platform/resources/resources.h"
-#include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
 #include "puzzle/data/bulmaca_model.h"
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/event_kodu.h"
 #include "puzzle/scene/bulmaca.h"
-#include "scenes/scenes.h"
+
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -23,13 +23,6 @@
 using namespace petek;
 
 namespace {
-
-void usage(std::ostream& out) {
-    out << "usage: petek-sim [--data-dir DIR] [--assets DIR] SCRIPT|-\n"
-           "  runs a driver script (one command a line, # starts a comment) against the game\n"
-           "  --data-dir DIR  keep the saved state in DIR (default: in memory only)\n"
-           "  --assets DIR    the game's assets (default: the source tree's assets)\n";
-}
 
 // The board cell standing on grid number n, found through its cell component.
 GameObject* cellOn(Engine& e, int n) {
@@ -116,27 +109,21 @@ void addPuzzleCommands(Driver& d) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path dataDir, assets = config::sourceAssetsDir, scriptPath;
-    bool haveScript = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if ((a == "--data-dir" || a == "--assets") && i + 1 < argc) {
-            (a == "--data-dir" ? dataDir : assets) = argv[++i];
-        } else if (a == "--help" || a == "-h") {
-            usage(std::cout);
-            return 0;
-        } else if (!haveScript && (a == "-" || a[0] != '-')) {
-            scriptPath = a;
-            haveScript = true;
-        } else {
-            std::cerr << "petek-sim: unknown or incomplete option: " << a << "\n";
-            usage(std::cerr);
-            return 2;
-        }
-    }
-    if (!haveScript) {
-        usage(std::cerr);
-        return 2;
+    CLI::App cli{"petek-sim runs a driver script (one command a line, # starts a comment) "
+                 "against the game's real scenes, without a window.",
+                 "petek-sim"};
+    AppOptions opt;
+    opt.assets = config::sourceAssetsDir;
+    std::string scriptPath;
+    cli.add_option("--data-dir", opt.dataDir,
+                   "keep the saved state in DIR (default: in memory only, so a script never "
+                   "touches a player's own save)");
+    cli.add_option("--assets", opt.assets, "the game's assets")->capture_default_str();
+    cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
     }
     std::ifstream file;
     std::istream* script = &std::cin;
@@ -151,32 +138,18 @@ int main(int argc, char** argv) {
 
     // Log lines are for print-log, not for the terminal.
     LogCapture quiet;
-    Resources::setRoot(assets);
-    std::unique_ptr<Prefs> prefs = dataDir.empty() ? Prefs::openInMemory() : Prefs::open(dataDir);
-    std::unique_ptr<CredentialStore> credentials =
-        dataDir.empty() ? std::make_unique<MemoryCredentialStore>() : openCredentialStore(dataDir);
-    Prefs::setCurrent(prefs.get());
-    CredentialStore::setCurrent(credentials.get());
-
-    int status = 0;
-    {
-        Engine engine;
-        HeadlessDevice device;
-        HeadlessAudio audio;
-        engine.setDevice(&device);
-        engine.setAudio(&audio);
-        registerGameScenes(engine);
-        Driver driver(engine, device, audio, std::cout);
-        driver.setInt = [&](const std::string& k, int v) { prefs->setInt(k, v); };
-        driver.setString = [&](const std::string& k, const std::string& v) {
-            prefs->setString(k, v);
-        };
-        driver.getInt = [&](const std::string& k) { return prefs->getInt(k); };
-        driver.getString = [&](const std::string& k) { return prefs->getString(k); };
-        addPuzzleCommands(driver);
-        status = driver.run(*script, scriptPath == "-" ? "stdin" : scriptPath.string());
-    }
-    Prefs::setCurrent(nullptr);
-    CredentialStore::setCurrent(nullptr);
-    return status;
+    Application app(opt);
+    HeadlessDevice device;
+    HeadlessAudio audio;
+    app.engine().setDevice(&device);
+    app.engine().setAudio(&audio);
+    Driver driver(app.engine(), device, audio, std::cout);
+    driver.step = [&app](std::int64_t micros) { app.frame(micros); };
+    Prefs& prefs = app.prefs();
+    driver.setInt = [&](const std::string& k, int v) { prefs.setInt(k, v); };
+    driver.setString = [&](const std::string& k, const std::string& v) { prefs.setString(k, v); };
+    driver.getInt = [&](const std::string& k) { return prefs.getInt(k); };
+    driver.getString = [&](const std::string& k) { return prefs.getString(k); };
+    addPuzzleCommands(driver);
+    return driver.run(*script, scriptPath == "-" ? "stdin" : scriptPath);
 }

@@ -1,5 +1,5 @@
-// The menu's three interface languages: identifiers, indices and every text of the menu
-// buttons, the settings side and the input hints, built into the program (no language files).
+// The game's three interface languages: identifiers, indices and one table of texts per
+// language for every scene, built into the program (no language files).
 #pragma once
 
 #include <array>
@@ -59,83 +59,119 @@ struct IpucuMetinleri {
     const char* kullaniciSifre_KO;
 };
 
-inline constexpr std::array<MenuMetinleri, 3> menuMetinleri{{
+// Labels of the puzzle scene: the counter strip, the bottom bar, the flying items and the
+// panels, and the message for a mode whose puzzles could not be read.
+struct BulmacaMetinleri {
+    const char* diploma;
+    const char* beyin;
+    const char* anlam;
+    const char* ipucu;
+    const char* kart;
+    const char* harf;
+    const char* hediye;
+    const char* magaza;
+    const char* anaMenu;
+    const char* marketBaslik;
+    const char* marketMetin;
+    const char* tamam;
+    const char* ilkKartBaslik;
+    const char* ilkKartMetin;
+    const char* devam;
+    const char* bosKatalog;
+};
+
+// The frame of a screen that is not built yet.
+struct YakindaMetinleri {
+    const char* ipucuUretimiBaslik;
+    const char* bilgiKartlariBaslik;
+    const char* yakinda;
+    const char* geri;
+};
+
+// Every interface text of one language.
+struct Metinler {
+    MenuMetinleri menu;
+    AyarMetinleri ayar;
+    IpucuMetinleri ipucu;
+    BulmacaMetinleri bulmaca;
+    YakindaMetinleri yakinda;
+};
+
+// Turkish.
+inline constexpr Metinler turkceMetinler{
     {"Alışveriş\n\nMerkezi", "Bilgi\n\nKartları", "Oyun\n\nAyarları", "Yorum\n\nYıldız", "OYNA",
      "TR"},
-    {"Market\n\n", "Account", "Settings\n\n", "Comment\n\n", "PLAY", "EN"},
-    {"Markt\n\n", "Profil", "Optionen\n\n", "Kommentar\n\n", "SPIELEN", "DE"},
-}};
-
-inline constexpr std::array<AyarMetinleri, 3> ayarMetinleri{{
-    {
-        "AYARLAR",
-        "Ses\n\nAçık",
-        "Ses\n\nKapalı",
-        "Tüm Oyun\n\nKayıtları Sıfırla",
-        "Sıfırlamak İstediğinize Emin Misiniz?",
-        "Evet",
-        "Hayır",
-        "Oyunumu Kayıt Altına Al\n\n(İnternet Gerektirir)",
-        "Kayıtlı Oyun\n\nYükle",
-        "Kayıtlı Oyunu Yüklemek İçin Kullanıcı Adı ve Şifrenizi Giriniz.",
-        "Oyunu Kayıt Altına Almak İçin Bir Kullanıcı Adı ve Şifre Belirleyiniz.",
-        "İptal",
-        "Kaydet",
-        "Yükle",
-        "Kayıtlı\n\nOyun Bilgilerim",
-        "Kullanıcı Adım",
-        "Şifrem",
-        "Tamam",
-        "Çıkış Yapmak İstediğinize Emin Misiniz?",
-    },
-    {
-        "SETTINGS",
-        "Sound\n\nOn",
-        "Sound\n\nOff",
-        "Reset All\n\nRecords",
-        "Are you sure you want to reset?",
-        "Yes",
-        "No",
-        "Register My Game\n\n(Requires Internet)",
-        "Upload Registered\n\nGames",
-        "Enter Username and Password to Install Registered Game.",
-        "Set a User Name and Password to Register the Game.",
-        "Cancel",
-        "Save",
-        "Load",
-        "My Registered Game\n\nInformation",
-        "My Username",
-        "My Password",
-        "Done",
-        "Are you sure you want to exit?",
-    },
-    {
-        "OPTIONEN",
-        "Ton\n\nAn",
-        "Ton\n\nAus",
-        "Alle Datensätz\n\nzurücksetzen",
-        "Möchten Sie wirklich zurücksetzen?",
-        "Ja",
-        "Nein",
-        "Mein Spiel registrieren\n\n(Internet erforderlich)",
-        "Registrierte Spiele\n\nhochladen",
-        "Geben Sie Benutzername und Passwort ein, um das registrierte Spiel zu installieren.",
-        "Lege einen Benutzernamen und ein Passwort fest, um das Spiel zu registrieren.",
-        "Stornieren",
-        "Sparen",
-        "Belastung",
-        "Meine registrierten\n\nSpielinformationen",
-        "Mein Benutzername",
-        "Mein Passwort",
-        "Getan",
-        "Sie sind sicher, dass Sie beenden wollen?",
-    },
-}};
-
-inline constexpr std::array<IpucuMetinleri, 3> ipucuMetinleri{{
+    {"AYARLAR", "Ses\n\nAçık", "Ses\n\nKapalı", "Tüm Oyun\n\nKayıtları Sıfırla",
+     "Sıfırlamak İstediğinize Emin Misiniz?", "Evet", "Hayır",
+     "Oyunumu Kayıt Altına Al\n\n(İnternet Gerektirir)", "Kayıtlı Oyun\n\nYükle",
+     "Kayıtlı Oyunu Yüklemek İçin Kullanıcı Adı ve Şifrenizi Giriniz.",
+     "Oyunu Kayıt Altına Almak İçin Bir Kullanıcı Adı ve Şifre Belirleyiniz.", "İptal", "Kaydet",
+     "Yükle", "Kayıtlı\n\nOyun Bilgilerim", "Kullanıcı Adım", "Şifrem", "Tamam",
+     "Çıkış Yapmak İstediğinize Emin Misiniz?"},
     {"Kullanıcı Adı Giriniz...", "Şifre Giriniz...", "Kullanıcı Adınız...", "Şifreniz..."},
+    {"DİPLOMA", "BEYİN", "ANLAM", "İPUCU", "KART", "HARF", "HEDİYE", "MAĞAZA", "ANA MENÜ",
+     "İPUCUN KALMADI",
+     "Kelimeleri bularak diploma ve beyin topla;\nipucu üretiminde onları ipucuya çevir.", "TAMAM",
+     "İLK BİLGİ KARTIN!",
+     "Karma modda bazı bulmacalar bilgi kartı kazandırır.\nKartlarını ana menüdeki Bilgi Kartları "
+     "bölümünde açabilirsin.",
+     "DEVAM", "Bu modun bulmacaları yüklenemedi."},
+    {"İpucu Üretimi", "Bilgi Kartları", "Bu ekran çok yakında burada olacak.", "Geri"},
+};
+
+// English.
+inline constexpr Metinler ingilizceMetinler{
+    {"Market\n\n", "Account", "Settings\n\n", "Comment\n\n", "PLAY", "EN"},
+    {"SETTINGS", "Sound\n\nOn", "Sound\n\nOff", "Reset All\n\nRecords",
+     "Are you sure you want to reset?", "Yes", "No", "Register My Game\n\n(Requires Internet)",
+     "Upload Registered\n\nGames", "Enter Username and Password to Install Registered Game.",
+     "Set a User Name and Password to Register the Game.", "Cancel", "Save", "Load",
+     "My Registered Game\n\nInformation", "My Username", "My Password", "Done",
+     "Are you sure you want to exit?"},
     {"Enter Username...", "Enter Password...", "Username...", "Password..."},
+    {"DIPLOMA", "BRAIN", "MEANING", "HINT", "CARD", "LETTER", "GIFT", "STORE", "MAIN MENU",
+     "OUT OF HINTS",
+     "Find words to collect diplomas and brains;\nturn them into hints in hint crafting.", "OK",
+     "YOUR FIRST CARD!", "Some puzzles pay a knowledge card.\nOpen your cards in the main menu.",
+     "GO ON", "The puzzles of this mode could not be loaded."},
+    {"Hint Crafting", "Knowledge Cards", "This screen is coming very soon.", "Back"},
+};
+
+// German.
+inline constexpr Metinler almancaMetinler{
+    {"Markt\n\n", "Profil", "Optionen\n\n", "Kommentar\n\n", "SPIELEN", "DE"},
+    {"OPTIONEN", "Ton\n\nAn", "Ton\n\nAus", "Alle Datensätz\n\nzurücksetzen",
+     "Möchten Sie wirklich zurücksetzen?", "Ja", "Nein",
+     "Mein Spiel registrieren\n\n(Internet erforderlich)", "Registrierte Spiele\n\nhochladen",
+     "Geben Sie Benutzername und Passwort ein, um das registrierte Spiel zu installieren.",
+     "Lege einen Benutzernamen und ein Passwort fest, um das Spiel zu registrieren.", "Stornieren",
+     "Sparen", "Belastung", "Meine registrierten\n\nSpielinformationen", "Mein Benutzername",
+     "Mein Passwort", "Getan", "Sie sind sicher, dass Sie beenden wollen?"},
     {"Benutzername...", "Passwort...", "Benutzername...", "Passwort..."},
-}};
+    {"DIPLOM", "GEHIRN", "SINN", "TIPP", "KARTE", "BUCHST.", "GESCHENK", "SHOP", "HAUPTMENÜ",
+     "KEINE TIPPS MEHR",
+     "Finde Wörter und sammle Diplome und Gehirne;\nmach daraus Tipps in der Tipp-Werkstatt.", "OK",
+     "DEINE ERSTE KARTE!",
+     "Manche Rätsel bringen eine Wissenskarte.\nÖffne deine Karten im Hauptmenü.", "WEITER",
+     "Die Rätsel dieses Modus konnten nicht geladen werden."},
+    {"Tipp-Werkstatt", "Wissenskarten", "Dieser Bildschirm kommt sehr bald.", "Zurück"},
+};
+
+// The texts of a language index (0 Turkish, 1 English, every other index German, as the
+// language buttons pass only 0, 1 and 2).
+constexpr const Metinler& metinler(int dilIndeksi) {
+    return dilIndeksi == turkce      ? turkceMetinler
+           : dilIndeksi == ingilizce ? ingilizceMetinler
+                                     : almancaMetinler;
+}
+
+// The language index of a saved identifier ("dil"): "tr" 0, "eng" 1, "german" 2; `yoksa`
+// for anything else.
+constexpr int indeks(std::string_view dilKimligi, int yoksa) {
+    return dilKimligi == "tr"       ? turkce
+           : dilKimligi == "eng"    ? ingilizce
+           : dilKimligi == "german" ? almanca
+                                    : yoksa;
+}
 
 } // namespace petek::diller

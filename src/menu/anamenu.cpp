@@ -16,10 +16,6 @@ namespace petek {
 
 namespace {
 
-Prefs& kayit() {
-    return Prefs::current();
-}
-
 bool gorunur(const Ref<GameObject>& o) {
     GameObject* g = o.get();
     return g && g->activeInHierarchy();
@@ -56,7 +52,8 @@ std::string dilKodu(const std::string& sistem) {
 } // namespace
 
 void Anamenu::start() {
-    if (kayit().get(anahtar::IpucuMiktarim) == 0) kayit().set(anahtar::IpucuMiktarim, 5);
+    if (engine().prefs().get(anahtar::IpucuMiktarim) == 0)
+        engine().prefs().set(anahtar::IpucuMiktarim, 5);
     GameObject* sm = engine().find("SoundManager");
     sesManager = sm ? sm->getComponent<SesManager>() : nullptr;
     if (!sesManager) Log::warning("Anamenu: no SoundManager with a SesManager in the scene");
@@ -64,7 +61,7 @@ void Anamenu::start() {
     if (!ayarlar) Log::warning("Anamenu: no Ayarlar beside the menu");
     tumPanelleriKapat();
     goster(tarvino_I, true);
-    if (kayit().get(anahtar::dil).empty())
+    if (engine().prefs().get(anahtar::dil).empty())
         sisteminDili();
     else
         acilistaDil();
@@ -123,13 +120,13 @@ void Anamenu::basilanaGorePanel(const std::string& basilan) {
         SahneGecis::sahneAc(engine(), sahne::ipucuUretimi);
     }
     tikla();
-    kayit().set(anahtar::basilan, basilan);
+    engine().prefs().set(anahtar::basilan, basilan);
 }
 
 void Anamenu::paneller() {
     if (gorunur(modlar_P) || gorunur(modlar_P_Eng) || gorunur(modlar_P_German) ||
         gorunur(ayarlar_P) || gorunur(market_P)) {
-        std::string basilan = kayit().get(anahtar::basilan);
+        std::string basilan = engine().prefs().get(anahtar::basilan);
         if (basilan == "basla") {
             ekrandakiDiger(true);
             modPaneliDileGore(false);
@@ -156,7 +153,7 @@ void Anamenu::paneller() {
 }
 
 void Anamenu::modSecim(const std::string& mod) {
-    kayit().set(anahtar::Mod, mod);
+    engine().prefs().set(anahtar::Mod, mod);
     startSequence(moduBaslat(sahne::bulmaca));
 }
 
@@ -171,7 +168,7 @@ Sequence Anamenu::moduBaslat(int sahne_id) {
 }
 
 void Anamenu::modPaneliDileGore(bool durum) {
-    std::string d = kayit().get(anahtar::dil);
+    std::string d = engine().prefs().get(anahtar::dil);
     if (d == "tr")
         goster(modlar_P, durum);
     else if (d == "eng")
@@ -219,13 +216,13 @@ void Anamenu::dilPaneliAC() {
 void Anamenu::sisteminDili() {
     std::string kod = dilKodu(engine().device().systemLanguage());
     int indeks = kod == "tr" ? diller::turkce : kod == "de" ? diller::almanca : diller::ingilizce;
-    kayit().set(anahtar::dil, diller::kimlik(indeks));
+    engine().prefs().set(anahtar::dil, diller::kimlik(indeks));
     dilDurum = indeks;
     dil(indeks);
 }
 
 void Anamenu::acilistaDil() {
-    std::string d = kayit().get(anahtar::dil);
+    std::string d = engine().prefs().get(anahtar::dil);
     if (d == "tr")
         dilDurum = diller::turkce;
     else if (d == "eng")
@@ -243,16 +240,16 @@ void Anamenu::dil(int dil_ID) {
             : dil_ID == diller::ingilizce ? diller::ingilizce
                                           : diller::almanca;
     // Saved first: the settings' input hints read it back below.
-    kayit().set(anahtar::dil, diller::kimlik(i));
+    engine().prefs().set(anahtar::dil, diller::kimlik(i));
     goster(turkce_I, i == diller::turkce);
     goster(eng_I, i == diller::ingilizce);
     goster(german_I, i == diller::almanca);
     if (objeler.size() > 0) goster(objeler[0], i == diller::turkce);
     if (objeler.size() > 5) goster(objeler[5], i == diller::turkce);
-    const auto& m = diller::menuMetinleri[static_cast<std::size_t>(i)];
+    const auto& m = diller::metinler(i).menu;
     dileGore(m.market, m.profil, m.ayarlar, m.yildiz, m.basla, m.dil);
     if (Ayarlar* a = ayarlar.get()) {
-        const auto& y = diller::ayarMetinleri[static_cast<std::size_t>(i)];
+        const auto& y = diller::metinler(i).ayar;
         a->dileUyarlan(y.ayarlar, y.sesAcikButon, y.sesKapaliButon, y.oyunuSifirlaButon,
                        y.sifirlamaEminmisinMetni, y.sifirlaEvet, y.sifirlaHayir,
                        y.oyunuKayitAltinaAlButon, y.kayitliOyunYukleButon, y.kayitliOyunYukleMetni,

@@ -14,10 +14,6 @@ namespace petek {
 
 namespace {
 
-Prefs& kayit() {
-    return Prefs::current();
-}
-
 void goster(const Ref<GameObject>& o, bool acik) {
     if (GameObject* g = o.get()) g->setActive(acik);
 }
@@ -43,11 +39,11 @@ void Ayarlar::start() {
     oyunKayitDurumu();
     goster(oyunuSifirla_P, false);
     // Written back at once so that the switch is a saved key from the first start on.
-    kayit().set(anahtar::sesDurum, kayit().get(anahtar::sesDurum));
+    engine().prefs().set(anahtar::sesDurum, engine().prefs().get(anahtar::sesDurum));
     GameObject* sm = engine().find("SoundManager");
     sesManag = sm ? sm->getComponent<SesManager>() : nullptr;
     if (!sesManag) Log::warning("Ayarlar: no SoundManager with a SesManager in the scene");
-    bool kapali = kayit().get(anahtar::sesDurum) != 0;
+    bool kapali = engine().prefs().get(anahtar::sesDurum) != 0;
     goster(sesAcik, !kapali);
     goster(sesKapali, kapali);
     sesiUygula(kapali);
@@ -62,7 +58,7 @@ void Ayarlar::sesDegis(const std::string& durum) {
     goster(sesKapali, kapat);
     goster(sesAcik, !kapat);
     sesiUygula(kapat);
-    kayit().set(anahtar::sesDurum, kapat ? 1 : 0);
+    engine().prefs().set(anahtar::sesDurum, kapat ? 1 : 0);
 }
 
 // Only the player's own source: sounds of other objects (the puzzle scene's) keep playing.
@@ -79,7 +75,7 @@ void Ayarlar::oyunKayitlariniSifirla() {
 }
 
 void Ayarlar::oyunuSifirlaEVET() {
-    resetSavedState();
+    resetSavedState(engine().prefs(), engine().credentials());
     SahneGecis::sahneAc(engine(), sahne::menu);
     goster(ayarlardakiButunButonlar, true);
 }
@@ -91,11 +87,12 @@ void Ayarlar::oyunuSifirlaHAYIR() {
 }
 
 void Ayarlar::oyunKayitDurumu() {
-    bool kayitli = kayit().get(anahtar::oyun) == "kayitli";
+    bool kayitli = engine().prefs().get(anahtar::oyun) == "kayitli";
     goster(kayitliOyunBilgilerim_B, kayitli);
     goster(oyunKayitAltinaAl_B, !kayitli);
     if (kayitli && kaydiGuncelleKancasi)
-        kaydiGuncelleKancasi(kayit().get(anahtar::kullaniciAdi), readRecordPassword());
+        kaydiGuncelleKancasi(engine().prefs().get(anahtar::kullaniciAdi),
+                             readRecordPassword(engine().prefs(), engine().credentials()));
 }
 
 void Ayarlar::dileUyarlan(const std::string& ayarlar, const std::string& sesAcikButon,
@@ -137,9 +134,7 @@ void Ayarlar::dileUyarlan(const std::string& ayarlar, const std::string& sesAcik
 
     // The hints follow the saved language, read again here rather than passed in.
     std::string dil = KayitliDil();
-    const auto& ipucu = diller::ipucuMetinleri[dil == "tr"    ? diller::turkce
-                                               : dil == "eng" ? diller::ingilizce
-                                                              : diller::almanca];
+    const auto& ipucu = diller::metinler(diller::indeks(dil, diller::almanca)).ipucu;
     ipucuYaz(kullaniciAdi_IF, ipucu.kullaniciAdi_IF);
     ipucuYaz(sifre_IF, ipucu.sifre_IF);
     ipucuYaz(kullaniciAdi_KO, ipucu.kullaniciAdi_KO);
@@ -147,7 +142,7 @@ void Ayarlar::dileUyarlan(const std::string& ayarlar, const std::string& sesAcik
 }
 
 std::string Ayarlar::KayitliDil() const {
-    return kayit().get(anahtar::dil);
+    return engine().prefs().get(anahtar::dil);
 }
 
 // The settings panel's close button sits beside the dialogs, under the panel's content.

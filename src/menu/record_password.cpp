@@ -68,20 +68,4 @@ void resetSavedState(Prefs& prefs, CredentialStore& credentials) {
     if (hadLegacy && prefs.persistent()) prefs.checkpoint();
 }
 
-std::string readRecordPassword() {
-    return readRecordPassword(Prefs::current(), CredentialStore::current());
-}
-
-bool writeRecordPassword(std::string_view password) {
-    return writeRecordPassword(Prefs::current(), CredentialStore::current(), password);
-}
-
-void clearRecordPassword() {
-    clearRecordPassword(Prefs::current(), CredentialStore::current());
-}
-
-void resetSavedState() {
-    resetSavedState(Prefs::current(), CredentialStore::current());
-}
-
 } // namespace petek

@@ -22,10 +22,4 @@ void clearRecordPassword(Prefs& prefs, CredentialStore& credentials);
 // writes "dil" = "", "sesDurum" = 0, "IpucuMiktarim" = 10 and "acikKartlarim" = "".
 void resetSavedState(Prefs& prefs, CredentialStore& credentials);
 
-// The same on the installed stores (Prefs::current(), CredentialStore::current()).
-std::string readRecordPassword();
-bool writeRecordPassword(std::string_view password);
-void clearRecordPassword();
-void resetSavedState();
-
 } // namespace petek

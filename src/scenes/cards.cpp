@@ -8,7 +8,7 @@ namespace petek {
 
 void buildCardsScene(Engine& e) {
     using namespace kit;
-    GameObject& kanvas = yakindaEkrani(e, "bilgiKartlariKanvas", "Bilgi Kartları");
+    GameObject& kanvas = yakindaEkrani(e, "bilgiKartlariKanvas", YakindaEkran::BilgiKartlari);
     // A small fan of face-down cards.
     const float acilar[] = {-12, 0, 12};
     for (int i = 0; i < 3; ++i) {

@@ -8,7 +8,7 @@ namespace petek {
 
 void buildCraftingScene(Engine& e) {
     using namespace kit;
-    GameObject& kanvas = yakindaEkrani(e, "ipucuUretimiKanvas", "İpucu Üretimi");
+    GameObject& kanvas = yakindaEkrani(e, "ipucuUretimiKanvas", YakindaEkran::IpucuUretimi);
     GameObject& hucre = object(e, &kanvas, "ipucuPetegi", {0, 120}, hexSize(110));
     auto& img = image(hucre, palette::hint, ImageShape::Hexagon);
     img.outlineColor = palette::cellRim;

@@ -1,6 +1,7 @@
 // Scene 1, the puzzle scene, as data: the honeycomb board, the counter strip, the topic
 // ribbon, the word field, the bottom bar with hint, offers and store, panels and templates.
 #include "ads/installer_reklam.h"
+#include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
 #include "platform/store/prefs.h"
 #include "puzzle/data/komsu_tablosu.h"
@@ -22,81 +23,6 @@ constexpr float R = 70;                      // cell radius, centre to corner
 constexpr float kolonAdimi = 1.5f * R;       // 105 across
 constexpr float satirAdimi = 1.7320508f * R; // 121.2 down
 constexpr float tahtaY = 40;                 // the board's centre on the canvas
-
-// The scene's own labels, in the interface language the menu saved ("dil").
-struct Etiketler {
-    const char* diploma;
-    const char* beyin;
-    const char* anlam;
-    const char* ipucu;
-    const char* kart;
-    const char* harf;
-    const char* hediye;
-    const char* magaza;
-    const char* anaMenu;
-    const char* marketBaslik;
-    const char* marketMetin;
-    const char* tamam;
-    const char* ilkKartBaslik;
-    const char* ilkKartMetin;
-    const char* devam;
-};
-
-const Etiketler& etiketler() {
-    static const Etiketler tr{"DİPLOMA",
-                              "BEYİN",
-                              "ANLAM",
-                              "İPUCU",
-                              "KART",
-                              "HARF",
-                              "HEDİYE",
-                              "MAĞAZA",
-                              "ANA MENÜ",
-                              "İPUCUN KALMADI",
-                              "Kelimeleri bularak diploma ve beyin topla;\nipucu üretiminde "
-                              "onları ipucuya çevir.",
-                              "TAMAM",
-                              "İLK BİLGİ KARTIN!",
-                              "Karma modda bazı bulmacalar bilgi kartı kazandırır.\nKartlarını "
-                              "ana menüdeki Bilgi Kartları bölümünde açabilirsin.",
-                              "DEVAM"};
-    static const Etiketler en{"DIPLOMA",
-                              "BRAIN",
-                              "MEANING",
-                              "HINT",
-                              "CARD",
-                              "LETTER",
-                              "GIFT",
-                              "STORE",
-                              "MAIN MENU",
-                              "OUT OF HINTS",
-                              "Find words to collect diplomas and brains;\nturn them into hints "
-                              "in hint crafting.",
-                              "OK",
-                              "YOUR FIRST CARD!",
-                              "Some puzzles pay a knowledge card.\nOpen your cards in the main "
-                              "menu.",
-                              "GO ON"};
-    static const Etiketler de{"DIPLOM",
-                              "GEHIRN",
-                              "SINN",
-                              "TIPP",
-                              "KARTE",
-                              "BUCHST.",
-                              "GESCHENK",
-                              "SHOP",
-                              "HAUPTMENÜ",
-                              "KEINE TIPPS MEHR",
-                              "Finde Wörter und sammle Diplome und Gehirne;\nmach daraus Tipps "
-                              "in der Tipp-Werkstatt.",
-                              "OK",
-                              "DEINE ERSTE KARTE!",
-                              "Manche Rätsel bringen eine Wissenskarte.\nÖffne deine Karten im "
-                              "Hauptmenü.",
-                              "WEITER"};
-    std::string dil = Prefs::current().get(anahtar::dil);
-    return dil == "eng" ? en : dil == "german" ? de : tr;
-}
 
 Vec2 hucreKonumu(int n) {
     auto yer = hucreYeri(n);
@@ -199,7 +125,9 @@ GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, flo
 
 void buildPuzzleScene(Engine& e) {
     using namespace kit;
-    const Etiketler& E = etiketler();
+    // The scene's labels follow the interface language the menu saved; Turkish when none is.
+    const diller::BulmacaMetinleri& E =
+        diller::metinler(diller::indeks(e.prefs().get(anahtar::dil), diller::turkce)).bulmaca;
     kit::background(e, nullptr);
 
     GameObject& gm = e.createObject("GameManager");

@@ -8,7 +8,10 @@
 
 namespace petek {
 
+// Which screen the frame stands in for: its title comes from the interface texts.
+enum class YakindaEkran { IpucuUretimi, BilgiKartlari };
+
 // Returns the screen's canvas, so that the scene can add its own picture to it.
-GameObject& yakindaEkrani(Engine& e, const std::string& kanvasAdi, const std::string& baslik);
+GameObject& yakindaEkrani(Engine& e, const std::string& kanvasAdi, YakindaEkran ekran);
 
 } // namespace petek

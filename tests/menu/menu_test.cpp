@@ -1,7 +1,9 @@
 // The menu scene through the driver, where a script cannot see far enough: the saved keys as a
 // set, a real restart on a store file, the audio sources of the puzzle scene, and the hook of
 // the automatic record upload.
+#include "app/application.h"
 #include "common/kayit_anahtarlari.h"
+#include "common/sahneler.h"
 #include "menu/anamenu.h"
 #include "menu/ayarlar.h"
 #include "menu/record_password.h"
@@ -9,10 +11,8 @@
 #include "petek/build_config.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
-#include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
-#include "scenes/scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +29,30 @@ using namespace petek;
 
 namespace {
 
-// One run of the application: an engine with the game's scenes and a driver over it.
+AppOptions secenekler(const std::filesystem::path& veri = {}) {
+    AppOptions o;
+    o.assets = config::sourceAssetsDir;
+    o.dataDir = veri;
+    return o;
+}
+
+// One run of the application (its stores in memory, or in a folder), with a driver over it.
+// No scene is loaded until the script asks for one.
 struct Oturum {
-    Engine engine;
+    Application app;
+    Engine& engine = app.engine();
+    Prefs& prefs = app.prefs();
     HeadlessDevice device;
     HeadlessAudio audio;
     std::ostringstream out;
     Driver driver{engine, device, audio, out};
 
-    explicit Oturum(const std::string& sistemDili) {
+    explicit Oturum(const std::string& sistemDili, const AppOptions& o = secenekler()) : app(o) {
         engine.setDevice(&device);
         engine.setAudio(&audio);
-        registerGameScenes(engine);
         device.language = sistemDili;
     }
+    CredentialStore& credentials() { return app.credentials(); }
     void run(const std::string& script) {
         std::istringstream in(script);
         std::string line;
@@ -62,21 +72,6 @@ struct Oturum {
     }
 };
 
-struct MenuTest : ::testing::Test {
-    std::unique_ptr<Prefs> prefs = Prefs::openInMemory();
-    MemoryCredentialStore credentials;
-
-    void SetUp() override {
-        Resources::setRoot(config::sourceAssetsDir);
-        Prefs::setCurrent(prefs.get());
-        CredentialStore::setCurrent(&credentials);
-    }
-    void TearDown() override {
-        Prefs::setCurrent(nullptr);
-        CredentialStore::setCurrent(nullptr);
-    }
-};
-
 std::vector<std::string> sirali(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -84,14 +79,15 @@ std::vector<std::string> sirali(std::vector<std::string> v) {
 
 } // namespace
 
-TEST_F(MenuTest, ResetLeavesExactlyTheFourSeedsThenTheMenuTakesTheDevicesLanguage) {
+TEST(MenuTest, ResetLeavesExactlyTheFourSeedsThenTheMenuTakesTheDevicesLanguage) {
+    Oturum o("de");
+    Prefs* prefs = &o.prefs;
     for (const KeyInfo& k : anahtar::tumAnahtarlar) {
         if (k.kind == KeyKind::Int) prefs->setInt(k.name, 7);
         if (k.kind == KeyKind::String) prefs->setString(k.name, "x");
     }
     prefs->set(anahtar::dil, "eng");
-    ASSERT_TRUE(writeRecordPassword("gizli"));
-    Oturum o("de");
+    ASSERT_TRUE(writeRecordPassword(o.prefs, o.credentials(), "gizli"));
     o.run("scene 0\nclick objeler2\nclick oyunKayitlariniSifirla_B\nclick oyunuSifirlaEVET_B");
 
     // The driver gives the reloaded menu its first frame: the reset's four seeds are all that
@@ -104,34 +100,31 @@ TEST_F(MenuTest, ResetLeavesExactlyTheFourSeedsThenTheMenuTakesTheDevicesLanguag
     EXPECT_EQ(prefs->get(anahtar::sesDurum), 0);
     EXPECT_EQ(prefs->get(anahtar::IpucuMiktarim), 10);
     EXPECT_EQ(prefs->get(anahtar::acikKartlarim), "");
-    EXPECT_EQ(credentials.read(), "");
-    EXPECT_EQ(readRecordPassword(), "");
+    EXPECT_EQ(o.credentials().read(), "");
+    EXPECT_EQ(readRecordPassword(o.prefs, o.credentials()), "");
     EXPECT_TRUE(o.obj("german_I").activeInHierarchy());
     EXPECT_FALSE(o.obj("ayarlar_P").activeSelf());
     EXPECT_TRUE(o.obj("ayarlardakiButunButonlar").activeSelf());
 }
 
-TEST_F(MenuTest, LanguageAndSoundChosenInTheMenuSurviveARestart) {
+TEST(MenuTest, LanguageAndSoundChosenInTheMenuSurviveARestart) {
     std::string sablon = (std::filesystem::temp_directory_path() / "petek-menu-XXXXXX").string();
     ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
     const std::filesystem::path dir = sablon;
     {
-        auto dosya = Prefs::open(dir);
+        Oturum o("tr", secenekler(dir));
+        Prefs* dosya = &o.prefs;
         ASSERT_TRUE(dosya->persistent());
-        Prefs::setCurrent(dosya.get());
-        Oturum o("tr");
         o.run("scene 0");
         // The first start saves the switch as a key of its own, before it is ever pressed.
         EXPECT_TRUE(dosya->hasKey(anahtar::sesDurum.name));
         o.run("click objeler6\nclick dil_2_B\nclick objeler2\nclick sesAcik\nback");
         EXPECT_EQ(dosya->get(anahtar::dil), "german");
         EXPECT_EQ(dosya->get(anahtar::sesDurum), 1);
-        Prefs::setCurrent(prefs.get());
     }
     {
-        auto dosya = Prefs::open(dir);
-        Prefs::setCurrent(dosya.get());
-        Oturum o("tr");
+        Oturum o("tr", secenekler(dir));
+        Prefs* dosya = &o.prefs;
         o.run("scene 0\nback");
         EXPECT_EQ(dosya->get(anahtar::dil), "german");
         EXPECT_TRUE(o.obj("german_I").activeInHierarchy());
@@ -144,12 +137,11 @@ TEST_F(MenuTest, LanguageAndSoundChosenInTheMenuSurviveARestart) {
             EXPECT_EQ(s.source, "SoundManager");
             EXPECT_TRUE(s.muted);
         }
-        Prefs::setCurrent(prefs.get());
     }
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(MenuTest, OneClickPlayerSurvivesEveryMenuLoad) {
+TEST(MenuTest, OneClickPlayerSurvivesEveryMenuLoad) {
     Oturum o("tr");
     o.run("scene 0");
     SesManager* ilk = SesManager::obje.get();
@@ -171,7 +163,7 @@ TEST_F(MenuTest, OneClickPlayerSurvivesEveryMenuLoad) {
     EXPECT_FALSE(o.audio.played[0].muted);
 }
 
-TEST_F(MenuTest, MutingSilencesOnlyTheClickPlayersOwnSource) {
+TEST(MenuTest, MutingSilencesOnlyTheClickPlayersOwnSource) {
     Oturum o("en");
     o.run("scene 0\nclick objeler2\nclick sesAcik");
     for (AudioSource* s : o.sesKaynaklari())
@@ -196,7 +188,7 @@ TEST_F(MenuTest, MutingSilencesOnlyTheClickPlayersOwnSource) {
     EXPECT_TRUE(o.audio.played[1].muted);
 }
 
-TEST_F(MenuTest, RecordStateSwitchesTheRecordButtonsAndOnlyARegisteredRecordIsUploaded) {
+TEST(MenuTest, RecordStateSwitchesTheRecordButtonsAndOnlyARegisteredRecordIsUploaded) {
     struct Durum {
         const char* oyun;
         bool kayitli;
@@ -204,10 +196,10 @@ TEST_F(MenuTest, RecordStateSwitchesTheRecordButtonsAndOnlyARegisteredRecordIsUp
     for (const Durum& d : {Durum{"kayitli", true}, Durum{"kayitsiz", false}, Durum{"", false},
                            Durum{"Kayitli", false}}) {
         SCOPED_TRACE(d.oyun);
-        prefs->set(anahtar::oyun, d.oyun);
-        prefs->set(anahtar::kullaniciAdi, "ayse");
-        ASSERT_TRUE(writeRecordPassword("gizli"));
         Oturum o("tr");
+        o.prefs.set(anahtar::oyun, d.oyun);
+        o.prefs.set(anahtar::kullaniciAdi, "ayse");
+        ASSERT_TRUE(writeRecordPassword(o.prefs, o.credentials(), "gizli"));
         o.engine.loadSceneNow(sahne::menu);
         auto* ayarlar = o.obj("AnaMenu").getComponent<Ayarlar>();
         ASSERT_NE(ayarlar, nullptr);
@@ -226,7 +218,7 @@ TEST_F(MenuTest, RecordStateSwitchesTheRecordButtonsAndOnlyARegisteredRecordIsUp
     }
 }
 
-TEST_F(MenuTest, SettingsTalkToTheGameRecordEndpoint) {
+TEST(MenuTest, SettingsTalkToTheGameRecordEndpoint) {
     Ayarlar a;
     const std::string yol = "/Tarvino/Database_Operation.php";
     ASSERT_GE(a.kayitAdresi().size(), yol.size());

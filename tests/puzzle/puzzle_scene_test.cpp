@@ -1,17 +1,17 @@
 // The puzzle scene built in a test engine: what a script cannot see well (the answer
 // stretches, the neighbour lists of every cell, the bottom bar's place, the chapter rewards
 // and where a found word appears).
+#include "app/application.h"
 #include "common/kayit_anahtarlari.h"
+#include "common/sahneler.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/headless/headless.h"
-#include "platform/resources/resources.h"
 #include "platform/store/prefs.h"
 #include "puzzle/data/komsu_tablosu.h"
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/olusan_kelime_list.h"
 #include "puzzle/scene/bulmaca.h"
-#include "scenes/scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +32,21 @@ fs::path fixture(const std::string& name) {
     return fs::path(PETEK_SOURCE_DIR) / "tests" / "puzzle" / "fixtures" / name;
 }
 
+AppOptions secenekler(const fs::path& assets) {
+    AppOptions o;
+    o.assets = assets;
+    return o;
+}
+
 // One puzzle scene in its own engine, store and resource folder.
 class Sahne {
 public:
-    explicit Sahne(const fs::path& assets) : prefs_(Prefs::openInMemory()) {
+    explicit Sahne(const fs::path& assets) : app_(secenekler(assets)), engine_(app_.engine()) {
         engine_.setDevice(&device);
         engine_.setAudio(&audio_);
-        Prefs::setCurrent(prefs_.get());
-        Resources::setRoot(assets);
-        registerGameScenes(engine_);
     }
-    ~Sahne() { Prefs::setCurrent(nullptr); }
 
-    Prefs& prefs() { return *prefs_; }
+    Prefs& prefs() { return app_.prefs(); }
     void ac() {
         engine_.loadSceneNow(1);
         frames(1);
@@ -113,8 +115,8 @@ private:
         return n;
     }
     LogCapture quiet_;
-    std::unique_ptr<Prefs> prefs_;
-    Engine engine_;
+    Application app_;
+    Engine& engine_;
     HeadlessAudio audio_;
     FrameClock clock_;
 };

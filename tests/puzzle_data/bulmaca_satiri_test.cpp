@@ -3,16 +3,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/resources/resources.h"
-#include "puzzle/data/bulmaca_ekleme.h"
 #include "puzzle/data/bulmaca_satiri.h"
-#include "puzzle/data/eng_bulmaca_ekle.h"
-#include "puzzle/data/tersine_bulmaca_ekle.h"
+#include "puzzle/data/katalog.h"
+#include "puzzle/data/modlar.h"
 
 namespace fs = std::filesystem;
 
@@ -20,15 +20,16 @@ namespace petek {
 namespace {
 
 // A throwaway assets folder; resources are written byte for byte.
-class Katalog : public ::testing::Test {
+class KatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kok_ = fs::temp_directory_path() /
                ("petek-data-" + std::to_string(std::random_device{}()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(kok_ / "assets" / "NormalMod");
-        Resources::setRoot(kok_ / "assets");
+        kaynaklar_ = std::make_unique<Resources>(kok_ / "assets");
     }
+    Katalog katalog(std::vector<BulmacaModel>& liste) { return Katalog(liste, *kaynaklar_); }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(kok_, ec);
@@ -43,6 +44,7 @@ protected:
         return out;
     }
     fs::path kok_;
+    std::unique_ptr<Resources> kaynaklar_;
 };
 
 struct Kayit {
@@ -59,7 +61,7 @@ struct Durum {
 
 const std::string r = "NormalMod/7_harfli satır ";
 
-TEST_F(Katalog, LinesBecomeRecords) {
+TEST_F(KatalogTest, LinesBecomeRecords) {
     const Durum durumlar[] = {
         {"lf",
          "Ev Eşyası - ütü/masa\nMeyve - kiraz/ayva",
@@ -119,7 +121,8 @@ TEST_F(Katalog, LinesBecomeRecords) {
         yaz("NormalMod/7_harfli", d.bayt);
         std::vector<BulmacaModel> liste;
         LogCapture log;
-        BulmacaEkleme(liste).yapilandir(7);
+        auto k = katalog(liste);
+        yapilandir(k, 7);
         EXPECT_EQ(hatalar(log), d.hatalar);
         ASSERT_EQ(liste.size(), d.kayitlar.size());
         for (std::size_t i = 0; i < liste.size(); ++i) {
@@ -132,12 +135,12 @@ TEST_F(Katalog, LinesBecomeRecords) {
     }
 }
 
-TEST_F(Katalog, ChapterResourceAndMembers) {
+TEST_F(KatalogTest, ChapterResourceAndMembers) {
     yaz("NormalMod/12_harfli", "Okul - öğretmen/sıra\nOkul - kitap/defter/ay");
     yaz("NormalMod/7_harfli", "Yanlış - ütü/masa");
     std::vector<BulmacaModel> liste;
-    BulmacaEkleme ekleme(liste);
-    ekleme.yapilandir(12);
+    auto ekleme = katalog(liste);
+    yapilandir(ekleme, 12);
     EXPECT_EQ(ekleme.harfSayisi, "12_harfli");
     ASSERT_EQ(liste.size(), 2u);
     EXPECT_EQ(liste[0].bulmacaCevaplari, (std::vector<std::string>{"öğretmen", "sıra"}));
@@ -149,27 +152,25 @@ TEST_F(Katalog, ChapterResourceAndMembers) {
     EXPECT_EQ(ekleme.bulmacaSoruCoklu, (std::vector<std::string>{"kitap", "defter", "ay"}));
     EXPECT_EQ(ekleme.bulmaca.size(), 2u);
     // Reading again does not empty the list first.
-    ekleme.yapilandir(12);
+    yapilandir(ekleme, 12);
     EXPECT_EQ(liste.size(), 4u);
 }
 
-TEST_F(Katalog, MissingResourceLeavesTheListAlone) {
+TEST_F(KatalogTest, MissingResourceLeavesTheListAlone) {
     std::vector<BulmacaModel> liste;
     liste.emplace_back(0, "Önceki", std::vector<std::string>{"elma"});
     struct Durum {
         std::string kaynak;
-        std::function<void()> oku;
+        Mod mod;
     };
-    BulmacaEkleme normal(liste);
-    EngBulmacaEkle dil(liste);
-    TersineBulmacaEkle tersine(liste);
-    const Durum durumlar[] = {{"NormalMod/4_harfli", [&] { normal.yapilandir(4); }},
-                              {"eng", [&] { dil._engEkle(); }},
-                              {"almanca", [&] { dil._germanEkle(); }},
-                              {"tersine", [&] { tersine._karisikTersineEkle(); }}};
+    auto k = katalog(liste);
+    const Durum durumlar[] = {{"NormalMod/4_harfli", Mod::Normal},
+                              {"eng", Mod::Eng},
+                              {"almanca", Mod::German},
+                              {"tersine", Mod::Tersine}};
     for (const auto& d : durumlar) {
         LogCapture log;
-        d.oku();
+        EXPECT_FALSE(modBilgisi(d.mod).oku(k, 4));
         EXPECT_EQ(hatalar(log),
                   std::vector<std::string>{"Bulmaca kaynağı bulunamadı: " + d.kaynak});
         ASSERT_EQ(liste.size(), 1u);
@@ -177,36 +178,39 @@ TEST_F(Katalog, MissingResourceLeavesTheListAlone) {
     }
 }
 
-TEST_F(Katalog, EachModeReadsItsOwnResource) {
+TEST_F(KatalogTest, EachModeReadsItsOwnResource) {
     yaz("eng", "English - apple/pear");
     yaz("almanca", "Deutsch - apfel/birne\nZwei - gehen/laufen");
     yaz("tersine", "Tersine - masal/uçak");
     struct Durum {
-        std::function<void(std::vector<BulmacaModel>&)> oku;
+        const char* kimlik;
         std::vector<std::string> konular;
     };
     const Durum durumlar[] = {
-        {[](auto& l) { EngBulmacaEkle(l)._engEkle(); }, {"English"}},
-        {[](auto& l) { EngBulmacaEkle(l)._germanEkle(); }, {"Deutsch", "Zwei"}},
-        {[](auto& l) { TersineBulmacaEkle(l)._karisikTersineEkle(); }, {"Tersine"}},
+        {"eng", {"English"}},
+        {"german", {"Deutsch", "Zwei"}},
+        {"tersine", {"Tersine"}},
     };
     for (const auto& d : durumlar) {
         std::vector<BulmacaModel> liste;
-        d.oku(liste);
+        auto k = katalog(liste);
+        EXPECT_TRUE(modBul(d.kimlik).oku(k, 0));
         ASSERT_EQ(liste.size(), d.konular.size());
         for (std::size_t i = 0; i < liste.size(); ++i)
             EXPECT_EQ(liste[i].bulmacaKonusu, d.konular[i]);
     }
     std::vector<BulmacaModel> liste;
-    EngBulmacaEkle(liste)._germanEkle();
+    auto k = katalog(liste);
+    _germanEkle(k, 0);
     EXPECT_EQ(liste[0].bulmacaninKelimeleri, u"apfelbirne");
 }
 
-TEST_F(Katalog, ReverseModeLogsBeforeReading) {
+TEST_F(KatalogTest, ReverseModeLogsBeforeReading) {
     yaz("tersine", "bozuk\nTersine - masal/uçak");
     std::vector<BulmacaModel> liste;
     LogCapture log;
-    TersineBulmacaEkle(liste)._karisikTersineEkle();
+    auto k = katalog(liste);
+    _karisikTersineEkle(k, 0);
     const auto satirlar = log.lines();
     ASSERT_EQ(satirlar.size(), 2u);
     EXPECT_EQ(satirlar[0].level, LogLevel::Info);
@@ -216,15 +220,52 @@ TEST_F(Katalog, ReverseModeLogsBeforeReading) {
     EXPECT_EQ(log.count("Tersinedeyim"), 1);
 }
 
-TEST_F(Katalog, LocateStaysInsideTheRoot) {
+TEST_F(KatalogTest, LocateStaysInsideTheRoot) {
     std::ofstream(kok_ / "disarida.txt") << "Ev - ütü/masa";
     yaz("icerde", "Ev - ütü/masa");
-    EXPECT_TRUE(Resources::locate("icerde").has_value());
+    EXPECT_TRUE(kaynaklar_->locate("icerde").has_value());
     for (const std::string& yol :
          {std::string("../disarida"), std::string("../disarida.txt"),
           std::string("NormalMod/../../disarida"), (kok_ / "disarida.txt").string(),
           std::string("/etc/passwd"), std::string("")})
-        EXPECT_FALSE(Resources::locate(yol).has_value()) << yol;
+        EXPECT_FALSE(kaynaklar_->locate(yol).has_value()) << yol;
+}
+
+TEST(Modlar, OneRowPerModeAndTheUnknownForEverythingElse) {
+    struct Durum {
+        const char* kimlik;
+        Mod mod;
+        const char* anahtar;
+        int aralik;
+        const char* etiket;
+        bool bulmacali;
+        bool bolumlu;
+    };
+    const Durum durumlar[] = {
+        {"normal", Mod::Normal, "sonBulmacaNo", 11, "NORMAL", true, true},
+        {"tersine", Mod::Tersine, "sonBulmacaNoTersine", 7, "KARMA", true, false},
+        {"eng", Mod::Eng, "sonBulmacaNoEng", 7, "ENG", true, false},
+        {"german", Mod::German, "sonBulmacaNoGerman", 9, "GERMAN", true, false},
+        {"cozOgren", Mod::CozOgren, nullptr, 0, "", false, false},
+        {"cozBul", Mod::CozBul, nullptr, 0, "", false, false},
+        {"", Mod::Bilinmeyen, nullptr, 0, "", false, false},
+        {"Normal", Mod::Bilinmeyen, nullptr, 0, "", false, false},
+        {"normal ", Mod::Bilinmeyen, nullptr, 0, "", false, false},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.kimlik);
+        const ModBilgisi& m = modBul(d.kimlik);
+        EXPECT_EQ(m.mod, d.mod);
+        EXPECT_EQ(m.numaraAnahtari ? std::string(m.numaraAnahtari->name) : "",
+                  d.anahtar ? d.anahtar : "");
+        EXPECT_EQ(m.reklamAraligi, d.aralik);
+        EXPECT_EQ(m.etiket, d.etiket);
+        EXPECT_EQ(m.bulmacali(), d.bulmacali);
+        EXPECT_EQ(m.bolumlu, d.bolumlu);
+        EXPECT_EQ(&modBilgisi(m.mod), &m);
+    }
+    EXPECT_EQ(modBul("eng").sonMesaj,
+              "You will be started from the last section until the new update comes.");
 }
 
 TEST(BulmacaSatiri, SplitsLikeTheFormatSays) {

@@ -168,8 +168,9 @@ protected:
         ASSERT_TRUE(display().started()) << display().error();
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Resources::setRoot(fs::path(PETEK_BINARY_DIR) / "assets");
     }
+
+    Resources resources{fs::path(PETEK_BINARY_DIR) / "assets"};
 
     std::unique_ptr<SdlBackend> open(int w, int h, Color bars = kBackground) {
         SdlOptions o;
@@ -177,7 +178,7 @@ protected:
         o.height = h;
         o.vsync = false;
         o.bars = bars;
-        auto b = SdlBackend::create(o);
+        auto b = SdlBackend::create(o, resources);
         if (b) b->attach(engine);
         return b;
     }
@@ -348,7 +349,7 @@ TEST_F(SdlWindowTest, DrawsPicturesTheRightWayUpAndCutToTheirShape) {
     SDL_FillRect(pic, &top, SDL_MapRGB(pic->format, 255, 255, 255));
     ASSERT_EQ(IMG_SavePNG(pic, (root / "Kartlar" / "iki.png").string().c_str()), 0);
     SDL_FreeSurface(pic);
-    Resources::setRoot(root);
+    resources = Resources(root);
 
     auto b = open(540, 960);
     ASSERT_TRUE(b);

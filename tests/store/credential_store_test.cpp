@@ -149,25 +149,5 @@ TEST(CredentialStore, WithoutASessionBusTheEncryptedFileIsChosen) {
     }
 }
 
-TEST(CredentialStore, CurrentWithoutAnInstalledStoreFallsBackToMemoryWithOneWarning) {
-    CredentialStore::setCurrent(nullptr);
-    LogCapture log;
-    CredentialStore& a = CredentialStore::current();
-    ASSERT_TRUE(a.write("x"));
-    EXPECT_EQ(CredentialStore::current().read(), "x");
-    EXPECT_EQ(&a, &CredentialStore::current());
-    int warnings = 0;
-    for (auto& l : log.lines())
-        warnings += l.level == LogLevel::Warning;
-    EXPECT_EQ(warnings, 1);
-    a.clear();
-    EXPECT_EQ(a.read(), "");
-
-    MemoryCredentialStore mine;
-    CredentialStore::setCurrent(&mine);
-    EXPECT_EQ(&CredentialStore::current(), &mine);
-    CredentialStore::setCurrent(nullptr);
-}
-
 } // namespace
 } // namespace petek

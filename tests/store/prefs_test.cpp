@@ -508,23 +508,5 @@ TEST(Prefs, DefaultDataDirFollowsTheEnvironment) {
     }
 }
 
-TEST(Prefs, CurrentWithoutAnInstalledStoreFallsBackToMemoryWithOneWarning) {
-    Prefs::setCurrent(nullptr);
-    LogCapture log;
-    Prefs& a = Prefs::current();
-    a.setInt("gecici", 9);
-    Prefs& b = Prefs::current();
-    EXPECT_EQ(&a, &b);
-    EXPECT_EQ(b.getInt("gecici"), 9);
-    EXPECT_FALSE(a.persistent());
-    EXPECT_EQ(linesWith(log, LogLevel::Warning, "no store installed"), 1);
-
-    auto mine = Prefs::openInMemory();
-    Prefs::setCurrent(mine.get());
-    EXPECT_EQ(&Prefs::current(), mine.get());
-    EXPECT_EQ(linesWith(log, LogLevel::Warning, "no store installed"), 1);
-    Prefs::setCurrent(nullptr);
-}
-
 } // namespace
 } // namespace petek

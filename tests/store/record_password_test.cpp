@@ -184,23 +184,5 @@ TEST(RecordPassword, ResetLeavesExactlyFourKeysAndNoPassword) {
         EXPECT_FALSE(test::fileContains(e.path(), kPassword)) << e.path();
 }
 
-TEST(RecordPassword, InstalledStoresServeTheShortForms) {
-    auto prefs = Prefs::openInMemory();
-    MemoryCredentialStore creds;
-    Prefs::setCurrent(prefs.get());
-    CredentialStore::setCurrent(&creds);
-    prefs->setString("kullaniciSifre", kPassword);
-    EXPECT_EQ(readRecordPassword(), kPassword);
-    EXPECT_EQ(creds.read(), kPassword);
-    ASSERT_TRUE(writeRecordPassword("ikinci"));
-    EXPECT_EQ(creds.read(), "ikinci");
-    prefs->setInt("diplomaMiktarim", 4);
-    resetSavedState();
-    EXPECT_EQ(prefs->keys().size(), 4u);
-    EXPECT_EQ(creds.read(), "");
-    Prefs::setCurrent(nullptr);
-    CredentialStore::setCurrent(nullptr);
-}
-
 } // namespace
 } // namespace petek

@@ -178,6 +178,7 @@ namespace {
 struct Denetim {
     const Ayarlar& ayarlar;
     std::vector<Sorun>& sorunlar;
+    const Resources& kaynaklar;
     IzinListesi izin;
     std::map<Dil, std::unique_ptr<Sozluk>> sozlukler;
     // mode -> lower-case answer -> where it first stood
@@ -300,11 +301,11 @@ struct Denetim {
     void kaynakDenetle(const Kaynak& k) {
         Ozet::Satir ozetSatiri;
         ozetSatiri.kaynak = k.ad;
-        const auto metin = Resources::loadText(k.ad);
+        const auto metin = kaynaklar.loadText(k.ad);
         if (!metin) {
             ozetSatiri.eksik = true;
             ozetSatiri.sorun =
-                sorun(k.ad, "resource missing (looked under " + Resources::root().string() + ")");
+                sorun(k.ad, "resource missing (looked under " + kaynaklar.root().string() + ")");
             ozet.kaynaklar.push_back(ozetSatiri);
             return;
         }
@@ -328,9 +329,9 @@ struct Denetim {
 Ozet denetle(const Ayarlar& ayarlar, std::vector<Sorun>& sorunlar) {
     // The path table logs its own complaint for some counts; the report says it better.
     const int sessiz = Log::addSink([](LogLevel, std::string_view) {});
-    Denetim d{ayarlar, sorunlar, {}, {}, {}, {}};
+    const Resources kaynaklar(ayarlar.varliklar);
+    Denetim d{ayarlar, sorunlar, kaynaklar, {}, {}, {}, {}};
     if (!ayarlar.izinDosyasi.empty()) d.izin = izinListesiOku(ayarlar.izinDosyasi, sorunlar);
-    Resources::setRoot(ayarlar.varliklar);
     for (const auto& k : oyununKaynaklari()) {
         if (std::find(d.ozet.modlar.begin(), d.ozet.modlar.end(), k.mod) == d.ozet.modlar.end())
             d.ozet.modlar.push_back(k.mod);

@@ -34,10 +34,6 @@ public:
     virtual void initialize(std::function<void()> done) = 0;
     // The callback brings a usable ad or an error, on the main thread.
     virtual void loadInterstitial(const std::string& adUnit, LoadCallback callback) = 0;
-
-    // The platform the game uses; one that never fills when none is installed.
-    static AdsPlatform& current();
-    static void setCurrent(AdsPlatform* platform);
 };
 
 // Every load fails at once: the platform of builds and tests that show no ads.

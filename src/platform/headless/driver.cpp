@@ -64,8 +64,13 @@ double Driver::toNumber(const std::string& word) {
 }
 
 void Driver::runFrames(int n) {
-    for (int i = 0; i < n && !engine_.quitRequested(); ++i)
-        engine_.frame(clock_.nextFrameMicros());
+    for (int i = 0; i < n && !engine_.quitRequested(); ++i) {
+        const std::int64_t micros = clock_.nextFrameMicros();
+        if (step)
+            step(micros);
+        else
+            engine_.frame(micros);
+    }
 }
 
 void Driver::waitSeconds(double seconds) {

@@ -33,6 +33,10 @@ public:
     using TargetResolver = std::function<std::optional<GameObject*>(const Args& words)>;
     void addTargetResolver(TargetResolver resolver);
 
+    // One frame of the given real length; the engine's own frame unless the host sets it
+    // (the application, which also polls its network).
+    std::function<void(std::int64_t)> step;
+
     // Hooks the game's stores plug into (keys are the game's).
     std::function<void(const std::string&, int)> setInt;
     std::function<void(const std::string&, const std::string&)> setString;

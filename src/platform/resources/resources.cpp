@@ -5,27 +5,13 @@
 
 namespace petek {
 
-namespace {
-std::filesystem::path& rootRef() {
-    static std::filesystem::path r = "assets";
-    return r;
-}
-} // namespace
-
-void Resources::setRoot(const std::filesystem::path& root) {
-    rootRef() = root;
-}
-const std::filesystem::path& Resources::root() {
-    return rootRef();
-}
-
-std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath) {
+std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath) const {
     std::filesystem::path rel{std::string(resourcePath)};
     if (resourcePath.empty() || rel.is_absolute()) return std::nullopt;
     for (auto& part : rel)
         if (part == "..") return std::nullopt;
     std::error_code ec;
-    auto base = rootRef() / rel;
+    auto base = root_ / rel;
     if (std::filesystem::is_regular_file(base, ec)) return base;
     static const char* exts[] = {".txt", ".png", ".bmp", ".wav", ".ogg", ".ttf"};
     for (const char* ext : exts) {
@@ -36,7 +22,7 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view resource
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::loadText(std::string_view resourcePath) {
+std::optional<std::string> Resources::loadText(std::string_view resourcePath) const {
     auto file = locate(resourcePath);
     if (!file) return std::nullopt;
     std::ifstream in(*file, std::ios::binary);

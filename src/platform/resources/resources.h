@@ -9,19 +9,23 @@
 
 namespace petek {
 
+// One assets folder; the program (or a test) makes one and hands it to whoever reads.
 class Resources {
 public:
-    // The folder that holds the assets. Set once at start-up by the program (or a test).
-    static void setRoot(const std::filesystem::path& root);
-    static const std::filesystem::path& root();
+    explicit Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
 
     // The file behind a resource path: the path itself, or the path with one of the known
     // extensions (.txt, .png, .bmp, .wav, .ogg, .ttf). Refuses paths that climb out of the
     // root (".." parts, absolute paths).
-    static std::optional<std::filesystem::path> locate(std::string_view resourcePath);
+    std::optional<std::filesystem::path> locate(std::string_view resourcePath) const;
 
     // The whole text of a resource as bytes (UTF-8 expected); nothing when missing.
-    static std::optional<std::string> loadText(std::string_view resourcePath);
+    std::optional<std::string> loadText(std::string_view resourcePath) const;
+
+private:
+    std::filesystem::path root_;
 };
 
 } // namespace petek

@@ -47,7 +47,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
     auto it = chunks_.find(clip);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    if (auto file = Resources::locate(clip)) {
+    if (auto file = resources_.locate(clip)) {
         c = Mix_LoadWAV(file->string().c_str());
         if (!c) Log::warning("Sound " + clip + " cannot be read: " + Mix_GetError());
     } else {

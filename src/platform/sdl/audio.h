@@ -11,9 +11,11 @@
 
 namespace petek {
 
+class Resources;
+
 class SdlAudio : public AudioOutput {
 public:
-    SdlAudio() = default;
+    explicit SdlAudio(const Resources& resources) : resources_(resources) {}
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -28,6 +30,7 @@ public:
 private:
     Mix_Chunk* chunk(const std::string& clip);
 
+    const Resources& resources_;
     bool open_ = false;
     bool subsystem_ = false;
     std::map<std::string, Mix_Chunk*> chunks_; // null: the clip could not be loaded

@@ -28,8 +28,8 @@ constexpr float kDimmedAlpha = 0.75f;
 
 } // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextCache& texts)
-    : renderer_(renderer), texts_(texts) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextCache& texts, const Resources& resources)
+    : resources_(resources), renderer_(renderer), texts_(texts) {
     shapes_.setRenderer(renderer);
 }
 
@@ -311,7 +311,7 @@ const SceneRenderer::Picture& SceneRenderer::picture(const std::string& path) {
     auto it = pictures_.find(path);
     if (it != pictures_.end()) return it->second;
     Picture pic;
-    if (auto file = Resources::locate(path)) {
+    if (auto file = resources_.locate(path)) {
         pic.texture = IMG_LoadTexture(renderer_, file->string().c_str());
         if (pic.texture) {
             pic.id = nextTextureId();

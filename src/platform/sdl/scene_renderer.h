@@ -19,9 +19,11 @@
 
 namespace petek {
 
+class Resources;
+
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, TextCache& texts);
+    SceneRenderer(SDL_Renderer* renderer, TextCache& texts, const Resources& resources);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -38,6 +40,7 @@ public:
     std::size_t lastReused() const { return lastReused_; }
 
 private:
+    const Resources& resources_;
     // An object's placement in window pixels, accumulated down the tree.
     struct Placement {
         float x = 0, y = 0;   // canvas units, like worldPosition()

@@ -227,7 +227,8 @@ void SdlBackend::Impl::handle(const SDL_Event& ev, Engine& engine, SdlBackend& o
     }
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
+std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options,
+                                               const Resources& resources) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     // Android's back key reaches the game as a key instead of closing the activity.
@@ -283,12 +284,12 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options) {
     SDL_StopTextInput();
 
     impl->texts = std::make_unique<TextCache>();
-    impl->texts->open(impl->renderer);
-    impl->scene = std::make_unique<SceneRenderer>(impl->renderer, *impl->texts);
+    impl->texts->open(impl->renderer, resources);
+    impl->scene = std::make_unique<SceneRenderer>(impl->renderer, *impl->texts, resources);
     // Drawn by the processor, an unchanged board costs as much as a changed one unless the part
     // that stands still is kept; a GPU redraws it for less than keeping it would cost.
     impl->scene->setLayerCache(info.name && std::string(info.name) == "software");
-    impl->audio = std::make_unique<SdlAudio>();
+    impl->audio = std::make_unique<SdlAudio>(resources);
     impl->audio->open();
     impl->device = std::make_unique<Impl::SdlDevice>(*impl);
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));

@@ -14,6 +14,8 @@
 
 namespace petek {
 
+class Resources;
+
 struct SdlOptions {
     int width = 540; // window pixels; portrait like the phone the game is made for
     int height = 960;
@@ -28,7 +30,9 @@ class SdlBackend {
 public:
     // Null, with the reason in the log, when SDL or the window cannot start. Sound that cannot
     // start is not a failure: the game then plays silent after one warning.
-    static std::unique_ptr<SdlBackend> create(const SdlOptions& options = {});
+    // The resources give the fonts, pictures and sounds; they must outlive the backend.
+    static std::unique_ptr<SdlBackend> create(const SdlOptions& options,
+                                              const Resources& resources);
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

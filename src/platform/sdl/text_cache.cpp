@@ -63,12 +63,12 @@ TextCache::~TextCache() {
         TTF_CloseFont(f);
 }
 
-bool TextCache::open(SDL_Renderer* renderer) {
+bool TextCache::open(SDL_Renderer* renderer, const Resources& resources) {
     renderer_ = renderer;
     const char* names[2] = {"DejaVuSans", "DejaVuSans-Bold"};
     for (int i = 0; i < 2; ++i) {
         std::string tried;
-        if (auto p = Resources::locate(std::string("fonts/") + names[i])) {
+        if (auto p = resources.locate(std::string("fonts/") + names[i])) {
             fontData_[i] = readAll(p->string());
             tried = p->string();
         }

@@ -15,6 +15,8 @@
 
 namespace petek {
 
+class Resources;
+
 // The shape of a text in pixels. Colour is not part of it: letters are rendered in white and
 // tinted when drawn, so a cell turning from black letters to white ones costs no new render.
 struct TextKey {
@@ -46,7 +48,7 @@ public:
     // Loads DejaVu Sans and Sans Bold from the resources ("fonts/DejaVuSans",
     // "fonts/DejaVuSans-Bold"), else from the system's DejaVu folder. False (logged) when no
     // font could be read: texts are then left out, the rest still draws.
-    bool open(SDL_Renderer* renderer);
+    bool open(SDL_Renderer* renderer, const Resources& resources);
 
     // The texture for key, rendered now if it is not cached. The reference lives until the next
     // endFrame().

@@ -477,22 +477,4 @@ std::unique_ptr<CredentialStore> openCredentialStore(const fs::path& dataDir) {
     return std::make_unique<EncryptedFileCredentialStore>(dataDir);
 }
 
-namespace {
-std::atomic<CredentialStore*> installedCredentials{nullptr};
-std::atomic<bool> credentialFallbackWarned{false};
-} // namespace
-
-CredentialStore& CredentialStore::current() {
-    if (CredentialStore* c = installedCredentials.load(std::memory_order_acquire)) return *c;
-    static MemoryCredentialStore fallback;
-    if (!credentialFallbackWarned.exchange(true))
-        Log::warning("credentials: no store installed; the record password is kept in memory");
-    return fallback;
-}
-
-void CredentialStore::setCurrent(CredentialStore* store) {
-    installedCredentials.store(store, std::memory_order_release);
-    credentialFallbackWarned.store(false);
-}
-
 } // namespace petek

@@ -20,12 +20,6 @@ public:
     virtual void clear() = 0;
     // For log lines: which kind of store this is.
     virtual const char* kind() const = 0;
-
-    // The store the game's behaviours use; a process-wide in-memory one (with a warning, once
-    // until the next setCurrent) when none is installed.
-    static CredentialStore& current();
-    // Does not take ownership; nullptr uninstalls.
-    static void setCurrent(CredentialStore* store);
 };
 
 // Keeps the password for the life of the object only.

@@ -391,7 +391,7 @@ fs::path Prefs::defaultDataDir() {
     return fs::path(home) / ".local" / "share" / "petek";
 }
 
-std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
+std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir, Threads threads) {
     auto prefs = std::unique_ptr<Prefs>(new Prefs(Mode::File));
     const fs::path path = dataDir / kFileName;
     auto fallBack = [&](const std::string& why) {
@@ -563,7 +563,10 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir) {
     if (prefs->db_->readOnly)
         Log::error("prefs: " + path.string() +
                    " is read-only; changes made in this run will not be saved");
-    prefs->db_->startCheckpointer(path);
+    if (threads == Threads::Background)
+        prefs->db_->startCheckpointer(path);
+    else
+        sqlite3_wal_autocheckpoint(prefs->db_->conn, 1000);
     return prefs;
 }
 
@@ -768,26 +771,6 @@ bool Prefs::checkpoint() {
 void Prefs::onPause() {
     if (persistent() && !checkpoint())
         Log::warning("prefs: the last writes may not survive a power cut");
-}
-
-// ---- The installed store -------------------------------------------------------------------
-
-namespace {
-std::atomic<Prefs*> installedPrefs{nullptr};
-std::atomic<bool> fallbackWarned{false};
-} // namespace
-
-Prefs& Prefs::current() {
-    if (Prefs* p = installedPrefs.load(std::memory_order_acquire)) return *p;
-    static const std::unique_ptr<Prefs> fallback = openInMemory();
-    if (!fallbackWarned.exchange(true))
-        Log::warning("prefs: no store installed; using an in-memory store that saves nothing");
-    return *fallback;
-}
-
-void Prefs::setCurrent(Prefs* prefs) {
-    installedPrefs.store(prefs, std::memory_order_release);
-    fallbackWarned.store(false);
 }
 
 } // namespace petek

@@ -59,7 +59,11 @@ public:
 
     // Never fails: a damaged file is moved aside and replaced by a fresh one; when no file can be
     // used at all the store lives in memory for this run. Each of those cases is logged.
-    static std::unique_ptr<Prefs> open(const std::filesystem::path& dataDir);
+    // Whether the store may run a thread of its own. A host without threads (a browser page)
+    // copies the log into the file on the calling thread instead, a little at a time.
+    enum class Threads { Background, None };
+    static std::unique_ptr<Prefs> open(const std::filesystem::path& dataDir,
+                                       Threads threads = Threads::Background);
     // A store that keeps nothing after it is destroyed (tests, tools).
     static std::unique_ptr<Prefs> openInMemory();
     // $PETEK_DATA_DIR, else $XDG_DATA_HOME/petek, else ~/.local/share/petek.
@@ -109,12 +113,6 @@ public:
     std::uint64_t backgroundCheckpoints() const;
     // The database file, empty when there is none.
     const std::filesystem::path& file() const { return file_; }
-
-    // The store the game's behaviours use. Without an installed one, a process-wide in-memory
-    // store is handed out and a warning is logged (once until the next setCurrent).
-    static Prefs& current();
-    // Does not take ownership; nullptr uninstalls.
-    static void setCurrent(Prefs* prefs);
 
     static constexpr std::size_t kMaxKeyBytes = 1024;
     static constexpr std::size_t kMaxValueBytes = 1 << 20;

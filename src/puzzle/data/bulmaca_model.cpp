@@ -189,6 +189,14 @@ BulmacaModel::BulmacaModel(int bulmacaNo, std::string bulmacaKonusu,
     if (!yollarListesi || yollarListesi->empty()) return;
     const int secilen = Random::range(0, static_cast<int>(yollarListesi->size()) - 1);
     harflerinPozisyonlari = (*yollarListesi)[static_cast<std::size_t>(secilen)];
+    // The table's paths are two-digit numbers joined by ","; read once here, so that nothing
+    // downstream cuts the string by position.
+    for (std::size_t bas = 0; bas < harflerinPozisyonlari.size();) {
+        std::size_t son = harflerinPozisyonlari.find(',', bas);
+        if (son == std::string::npos) son = harflerinPozisyonlari.size();
+        harfKonumlari.push_back(std::stoi(harflerinPozisyonlari.substr(bas, son - bas)));
+        bas = son + 1;
+    }
 }
 
 std::string BulmacaModel::harf(std::size_t i) const {

@@ -62,6 +62,8 @@ public:
     // One UTF-16 code unit per cell: "Ü" is one letter here though it is two UTF-8 bytes.
     std::u16string bulmacaninKelimeleri;
     std::string harflerinPozisyonlari;
+    // The same path as cell numbers, one per letter: what the board is built along.
+    std::vector<int> harfKonumlari;
     std::vector<std::string> bulmacaCevaplari;
     std::vector<std::string> bulmacaYollari;
 };

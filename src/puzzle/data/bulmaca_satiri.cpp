@@ -2,7 +2,6 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/utf.h"
-#include "platform/resources/resources.h"
 
 namespace petek {
 
@@ -61,14 +60,9 @@ bool gecerliUtf8(std::string_view metin) {
     return utf::toUtf8(utf::toUtf16(metin)) == metin;
 }
 
-bool kaynaktanEkle(std::string_view kaynak, std::vector<BulmacaModel>& bulmacalar,
-                   OkumaAlanlari alanlar) {
-    const auto metin = Resources::loadText(kaynak);
-    if (!metin) {
-        Log::error("Bulmaca kaynağı bulunamadı: " + std::string(kaynak));
-        return false;
-    }
-    alanlar.txt = satirlaraBol(*metin);
+void satirlariEkle(std::string_view kaynak, std::string_view metin,
+                   std::vector<BulmacaModel>& bulmacalar, OkumaAlanlari alanlar) {
+    alanlar.txt = satirlaraBol(metin);
     BulmacaSatiri satir;
     for (std::size_t i = 0; i < alanlar.txt.size(); ++i) {
         const std::size_t satirNo = i + 1;
@@ -99,7 +93,6 @@ bool kaynaktanEkle(std::string_view kaynak, std::vector<BulmacaModel>& bulmacala
         }
         bulmacalar.emplace_back(0, satir.konu, satir.cevaplar);
     }
-    return true;
 }
 
 } // namespace petek

@@ -45,10 +45,10 @@ struct OkumaAlanlari {
     std::vector<std::string>& bulmacaSoruCoklu;
 };
 
-// Appends one record per usable line of resource `kaynak`. A line that cannot make a record
-// is logged with its 1-based number and skipped; the others still load. Returns false, with
-// the list untouched, when the resource does not exist.
-bool kaynaktanEkle(std::string_view kaynak, std::vector<BulmacaModel>& bulmacalar,
-                   OkumaAlanlari alanlar);
+// Appends one record per usable line of `metin`, the text of resource `kaynak` (named in the
+// log lines). A line that cannot make a record is logged with its 1-based number and skipped;
+// the others still load.
+void satirlariEkle(std::string_view kaynak, std::string_view metin,
+                   std::vector<BulmacaModel>& bulmacalar, OkumaAlanlari alanlar);
 
 } // namespace petek

@@ -5,6 +5,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/utf.h"
 #include "platform/store/prefs.h"
+#include "puzzle/data/modlar.h"
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/event_kodu.h"
 #include "puzzle/scene/bulmaca.h"
@@ -58,16 +59,9 @@ void OlusanKelimeList::bulmacayiTemizle() {
 }
 
 void OlusanKelimeList::modaGore() {
-    auto& p = Prefs::current();
-    std::string mod = p.get(anahtar::Mod);
-    if (mod == "normal")
-        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNo);
-    else if (mod == "tersine")
-        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNoTersine);
-    else if (mod == "eng")
-        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNoEng);
-    else if (mod == "german")
-        bulmacaninNumarasi = p.get(anahtar::sonBulmacaNoGerman);
+    auto& p = engine().prefs();
+    if (const IntKey* k = modBul(p.ref(anahtar::Mod)).numaraAnahtari)
+        bulmacaninNumarasi = p.get(*k);
 }
 
 bool OlusanKelimeList::eslesmeVarmi() {
@@ -187,10 +181,10 @@ void OlusanKelimeList::dogruysa_yoket() {
             yazi.transform.localPosition = {0, 140, 0};
             if (auto* t = yazi.getComponentInChildren<Text>()) t->text = olusanKelime_String;
         }
-    std::string mod = Prefs::current().get(anahtar::Mod);
-    if (mod == "normal" || mod == "eng") {
+    const Mod mod = modBul(engine().prefs().ref(anahtar::Mod)).mod;
+    if (mod == Mod::Normal || mod == Mod::Eng) {
         normalModOdul();
-    } else if (mod == "tersine" && b) {
+    } else if (mod == Mod::Tersine && b) {
         int n = b->sonBulmacaninNum_ModaGore;
         if (n % 26 == 0) {
             if (!bolumunIlkOdulu) {
@@ -234,7 +228,7 @@ void OlusanKelimeList::normalModOdul() {
 void OlusanKelimeList::karmaModOdul() {
     sesCal(kartOduluSes);
     if (GameObject* kart = kart_G.get()) ucanNesne(*kart, -276, 276, 50, 450);
-    auto& p = Prefs::current();
+    auto& p = engine().prefs();
     p.set(anahtar::kartMiktarim, p.get(anahtar::kartMiktarim) + 1);
     if (p.get(anahtar::ilkGosterim) == 0) {
         if (GameObject* panel = ilkOdulPaneli.get()) panel->setActive(true);
@@ -250,7 +244,7 @@ void OlusanKelimeList::anlamOdul() {
     int a = Random::range(1, 7);
     if (o)
         if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(a);
-    auto& p = Prefs::current();
+    auto& p = engine().prefs();
     p.set(anahtar::anlamMiktarim, p.get(anahtar::anlamMiktarim) + a);
 }
 

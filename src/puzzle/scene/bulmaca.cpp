@@ -1,17 +1,18 @@
 #include "puzzle/scene/bulmaca.h"
 
 #include "ads/installer_reklam.h"
+#include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
 #include "common/sahneler.h"
 #include "petek/build_config.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/utf.h"
+#include "platform/resources/resources.h"
 #include "platform/store/prefs.h"
-#include "puzzle/data/bulmaca_ekleme.h"
-#include "puzzle/data/eng_bulmaca_ekle.h"
+#include "puzzle/data/katalog.h"
 #include "puzzle/data/komsu_tablosu.h"
-#include "puzzle/data/tersine_bulmaca_ekle.h"
+#include "puzzle/data/modlar.h"
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/event_kodu.h"
 #include "puzzle/input/olusan_kelime_list.h"
@@ -19,21 +20,6 @@
 #include <sstream>
 
 namespace petek {
-
-namespace {
-Prefs& kayit() {
-    return Prefs::current();
-}
-
-// The saved puzzle-number key of a mode; null for modes without puzzles.
-const IntKey* numaraAnahtari(const std::string& mod) {
-    if (mod == "normal") return &anahtar::sonBulmacaNo;
-    if (mod == "tersine") return &anahtar::sonBulmacaNoTersine;
-    if (mod == "eng") return &anahtar::sonBulmacaNoEng;
-    if (mod == "german") return &anahtar::sonBulmacaNoGerman;
-    return nullptr;
-}
-} // namespace
 
 Bulmaca::Bulmaca()
     : gecisYazisi{"4 Harfle Başlıyoruz",
@@ -56,6 +42,10 @@ InstallerReklam* Bulmaca::reklam() const {
     return gameObject().getComponent<InstallerReklam>();
 }
 
+const ModBilgisi& Bulmaca::kayitliMod() const {
+    return modBul(engine().prefs().ref(anahtar::Mod));
+}
+
 void Bulmaca::ipucuYaz() {
     if (auto* t = ipucuMiktarim_T.get()) t->text = std::to_string(ipucuMiktarim);
 }
@@ -65,9 +55,11 @@ void Bulmaca::ipucuYaz() {
 void Bulmaca::awake() {
     olusanKelimeListNesnesi = gameObject().getComponent<OlusanKelimeList>();
     itemlerim();
-    int iade = kayit().get(anahtar::BolumdeKullanilanIpucuMiktari);
-    if (iade != 0) kayit().set(anahtar::IpucuMiktarim, kayit().get(anahtar::IpucuMiktarim) + iade);
-    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    int iade = engine().prefs().get(anahtar::BolumdeKullanilanIpucuMiktari);
+    if (iade != 0)
+        engine().prefs().set(anahtar::IpucuMiktarim,
+                             engine().prefs().get(anahtar::IpucuMiktarim) + iade);
+    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
     ipucuYaz();
     if (GameObject* gecis = engine().find("gecisAnimasyon_Ic"))
         if (auto* a = gecis->getComponent<Animator>()) a->enabled = true;
@@ -87,16 +79,20 @@ int Bulmaca::gecerliNumara(int n) const {
 }
 
 void Bulmaca::modaGoreAc() {
-    std::string mod = kayit().get(anahtar::Mod);
-    const IntKey* key = numaraAnahtari(mod);
-    if (mod == "normal") {
-        int n = kayit().get(anahtar::sonBulmacaNo);
-        bulmacaEkleme = std::make_unique<BulmacaEkleme>(bulmacalar);
+    const ModBilgisi& m = kayitliMod();
+    mod = &m;
+    if (!m.bulmacali()) {
+        if (m.mod == Mod::CozOgren) Log::info("Çöz Bul");
+        return;
+    }
+    katalog = std::make_unique<Katalog>(bulmacalar, engine().resources());
+    if (m.bolumlu) {
+        int n = engine().prefs().get(*m.numaraAnahtari);
         startSequence(bulmacayiCagir());
         if (bulmacalar.empty()) {
             // The chapter opening wrote 0 over the saved number; with no board built nothing
             // writes it back, and a player would lose their place for a missing resource.
-            kayit().set(anahtar::sonBulmacaNo, n);
+            engine().prefs().set(*m.numaraAnahtari, n);
             Log::error("Bölümün bulmaca listesi boş: tahta kurulamadı");
             startSequence(bosKatalogMesaji(2.1));
             return;
@@ -104,27 +100,13 @@ void Bulmaca::modaGoreAc() {
         bulmacaOlustur(gecerliNumara(n));
         return;
     }
-    if (mod == "tersine") {
-        tersineBulmacaEkle = std::make_unique<TersineBulmacaEkle>(bulmacalar);
-        tersineBulmacaEkle->_karisikTersineEkle();
-    } else if (mod == "eng") {
-        engBulmacaEkle = std::make_unique<EngBulmacaEkle>(bulmacalar);
-        engBulmacaEkle->_engEkle();
-    } else if (mod == "german") {
-        engBulmacaEkle = std::make_unique<EngBulmacaEkle>(bulmacalar);
-        engBulmacaEkle->_germanEkle();
-    } else if (mod == "cozOgren") {
-        Log::info("Çöz Bul");
-        return;
-    } else {
-        return;
-    }
+    m.oku(*katalog, 0);
     if (bulmacalar.empty()) {
-        Log::error("Modun bulmaca listesi boş: tahta kurulamadı (" + mod + ")");
+        Log::error("Modun bulmaca listesi boş: tahta kurulamadı (" + std::string(m.kimlik) + ")");
         startSequence(bosKatalogMesaji(0));
         return;
     }
-    bulmacaOlustur(gecerliNumara(kayit().get(*key)));
+    bulmacaOlustur(gecerliNumara(engine().prefs().get(*m.numaraAnahtari)));
 }
 
 void Bulmaca::ekranOranla() {
@@ -168,50 +150,39 @@ void Bulmaca::bulmacaOlustur(int bulmaca_No) {
     kelimeSirasi(bulmaca_No);
     bolumdeIpucuKullanildi = false;
     bolumdeKullanilanIpucuMiktari = 0;
-    kayit().set(anahtar::BolumdeKullanilanIpucuMiktari, 0);
+    engine().prefs().set(anahtar::BolumdeKullanilanIpucuMiktari, 0);
     suankiKelimeninHarfleri.clear();
     OlusanKelimeList::kirilanTasSayisi = 0;
-    std::vector<std::string> sayilar;
-    {
-        std::string parca;
-        std::istringstream in(R.harflerinPozisyonlari);
-        while (std::getline(in, parca, ','))
-            sayilar.push_back(parca);
-    }
     if (auto* t = konu_T.get()) t->text = R.bulmacaKonusu;
     GameObject* sablon = bulmacaItem.get();
     for (std::size_t i = 0; i < R.harfSayisi() && sablon; ++i) {
         GameObject& hucre = engine().clone(*sablon, bulmacaOyunPaneli.get());
         hucre.setActive(true);
         suankiKelimeninHarfleri.emplace_back(&hucre);
-        int p = i < sayilar.size() ? std::atoi(sayilar[i].c_str()) : -1;
+        int p = i < R.harfKonumlari.size() ? R.harfKonumlari[i] : -1;
         pozisyonHarf(hucre, p, R.harf(i));
     }
-    std::string mod = kayit().get(anahtar::Mod);
-    const IntKey* key = numaraAnahtari(mod);
-    if (!key) {
-        if (mod == "cozBul") Log::info("Çöz Bul");
+    const ModBilgisi& m = kayitliMod();
+    if (!m.numaraAnahtari) {
+        if (m.mod == Mod::CozBul) Log::info("Çöz Bul");
         return;
     }
-    kayit().set(*key, bulmaca_No);
+    engine().prefs().set(*m.numaraAnahtari, bulmaca_No);
     if (auto* t = bulmacaSayisi_T.get())
-        t->text = std::to_string(kayit().get(*key)) + "/" + std::to_string(bulmacalar.size());
+        t->text = std::to_string(engine().prefs().get(*m.numaraAnahtari)) + "/" +
+                  std::to_string(bulmacalar.size());
 }
 
 void Bulmaca::kelimeSirasi(int sira) {
     kelimeYerlesimleri.clear();
     const BulmacaModel& R = bulmacalar[static_cast<std::size_t>(sira)];
     std::size_t at = 0;
-    const std::string& yol = R.harflerinPozisyonlari;
     for (auto& cevap : R.bulmacaCevaplari) {
-        std::size_t k = utf::length16(cevap);
-        if (k == 0) {
-            kelimeYerlesimleri.emplace_back();
-            continue;
-        }
-        std::size_t len = 3 * k - 1;
-        kelimeYerlesimleri.push_back(at < yol.size() ? yol.substr(at, len) : std::string());
-        at += len + 1;
+        // Each answer takes the next stretch of the path, as many cells as it has letters.
+        std::string yer;
+        for (std::size_t k = utf::length16(cevap); k > 0 && at < R.harfKonumlari.size(); --k)
+            yer += (yer.empty() ? "" : ",") + std::to_string(R.harfKonumlari[at++]);
+        kelimeYerlesimleri.push_back(std::move(yer));
     }
 }
 
@@ -248,11 +219,11 @@ const BulmacaModel* Bulmaca::suankiBulmaca() const {
 // ---------------------------------------------------------------- progression
 
 void Bulmaca::update() {
-    std::string mod = kayit().get(anahtar::Mod);
-    if (const IntKey* key = numaraAnahtari(mod)) {
-        sonBulmacaninNum_ModaGore = kayit().get(*key);
-        gecisReklaminModu = mod == "normal" ? 11 : mod == "german" ? 9 : 7;
-    } else if (mod == "cozOgren") {
+    const ModBilgisi& m = kayitliMod();
+    if (m.numaraAnahtari) {
+        sonBulmacaninNum_ModaGore = engine().prefs().get(*m.numaraAnahtari);
+        gecisReklaminModu = m.reklamAraligi;
+    } else if (m.mod == Mod::CozOgren) {
         Log::info("Çöz Bul Update");
     }
     // Modes without a board (and an empty catalogue) have no puzzle to finish.
@@ -263,8 +234,8 @@ void Bulmaca::update() {
         }
     }
     if (engine().backPressed()) {
-        kayit().set(anahtar::BolumdeKullanilanIpucuMiktari,
-                    bolumdeIpucuKullanildi ? bolumdeKullanilanIpucuMiktari : 0);
+        engine().prefs().set(anahtar::BolumdeKullanilanIpucuMiktari,
+                             bolumdeIpucuKullanildi ? bolumdeKullanilanIpucuMiktari : 0);
         if (auto* r = reklam()) r->gecisReklamiGoster();
         anaMenuyeDon();
     }
@@ -274,58 +245,59 @@ Sequence Bulmaca::geriSayim(int n) {
     if (n != 0 && gecisReklaminModu != 0 && n % gecisReklaminModu == 0)
         if (auto* r = reklam()) r->gecisReklamiGoster();
     co_await wait(1);
-    std::string mod = kayit().get(anahtar::Mod);
+    const ModBilgisi& m = kayitliMod();
     int son = static_cast<int>(bulmacalar.size()) - 1;
-    if (mod == "normal") {
-        int m = kayit().get(anahtar::sonBulmacaNo);
-        if (m != son) {
-            bulmacaOlustur(m + 1);
+    switch (m.mod) {
+    case Mod::Normal: {
+        int sonraki = engine().prefs().get(*m.numaraAnahtari);
+        if (sonraki != son) {
+            bulmacaOlustur(sonraki + 1);
         } else if (bolum != static_cast<int>(bolumDizisi.size())) {
             Log::warning("Sona Geldim Normal Bulmaca->GeriSayım");
-            kayit().set(anahtar::NormalKalinanBolum, bolum);
+            engine().prefs().set(anahtar::NormalKalinanBolum, bolum);
             startSequence(bulmacayiCagir());
             bulmacaOlustur(0);
             startSequence(gecisIpucuOdul(bolumGecisOdulu));
         } else {
-            oyunSonuIslemleri("TEBRİKLER.\nBU MODUN SONUNA GELDİN.\nYeni Güncelleme Gelene Kadar "
-                              "Son Bölümden Başlatılacaksın.",
-                              "NORMAL");
+            oyunSonuIslemleri(std::string(m.sonMesaj), std::string(m.etiket));
         }
-    } else if (mod == "tersine") {
+        break;
+    }
+    case Mod::Tersine:
         if (n != son) {
             if (n % 23 == 0) startSequence(gecisIpucuOdul(3));
             bulmacaOlustur(n + 1);
             if (auto* l = olusanKelimeListNesnesi.get()) l->bolumunIlkOdulu = false;
         } else {
-            oyunSonuIslemleri("TEBRİKLER.\nKARMA MODUN SONUNA GELDİN.\nYeni Güncelleme Gelene "
-                              "Kadar Son Bölümden Başlatılacaksın.",
-                              "KARMA");
+            oyunSonuIslemleri(std::string(m.sonMesaj), std::string(m.etiket));
         }
-    } else if (mod == "eng" || mod == "german") {
+        break;
+    case Mod::Eng:
+    case Mod::German:
         if (n != son)
             bulmacaOlustur(n + 1);
-        else if (mod == "eng")
-            oyunSonuIslemleri(
-                "You will be started from the last section until the new update comes.", "ENG");
         else
-            oyunSonuIslemleri("Sie werden vom letzten Abschnitt an gestartet, bis das neue "
-                              "Update kommt.",
-                              "GERMAN");
-    } else if (mod == "cozOgren") {
+            oyunSonuIslemleri(std::string(m.sonMesaj), std::string(m.etiket));
+        break;
+    case Mod::CozOgren:
         Log::info("Çöz Bul Sonrakini Aç");
+        break;
+    case Mod::CozBul:
+    case Mod::Bilinmeyen:
+        break;
     }
 }
 
 Sequence Bulmaca::bulmacayiCagir() {
     bulmacalar.clear();
-    kayit().set(anahtar::sonBulmacaNo, 0);
-    bolum = kayit().get(anahtar::NormalKalinanBolum);
+    engine().prefs().set(anahtar::sonBulmacaNo, 0);
+    bolum = engine().prefs().get(anahtar::NormalKalinanBolum);
     int sayi = static_cast<int>(bolumDizisi.size());
     if (bolum < 0 || bolum >= sayi) {
         // A chapter index from a damaged save or the online record: stay inside the table.
         Log::warning("Kayıtlı bölüm " + std::to_string(bolum) + " yok; en yakın bölüm açılıyor");
         bolum = bolum < 0 ? 0 : sayi - 1;
-        kayit().set(anahtar::NormalKalinanBolum, bolum);
+        engine().prefs().set(anahtar::NormalKalinanBolum, bolum);
     }
     auto idx = static_cast<std::size_t>(bolum);
     GameObject* panel = kelimeBitince_P.get();
@@ -334,7 +306,7 @@ Sequence Bulmaca::bulmacayiCagir() {
     if (auto* l = olusanKelimeListNesnesi.get())
         if (auto* s = gameObject().getComponent<AudioSource>()) s->playOneShot(l->kartOduluSes);
     if (panel) panel->setActive(true);
-    if (bulmacaEkleme) bulmacaEkleme->yapilandir(bolumDizisi[idx]);
+    if (katalog && mod) mod->oku(*katalog, bolumDizisi[idx]);
     co_await wait(2);
     if (GameObject* panel = kelimeBitince_P.get()) panel->setActive(false);
     bolumGecisOdulu = static_cast<int>(static_cast<float>(bolum) * 1.2f + 2.0f);
@@ -353,10 +325,9 @@ void Bulmaca::oyunSonuIslemleri(const std::string& yazilacakIfade, const std::st
 // instead of an empty board (after the chapter text, in "normal").
 Sequence Bulmaca::bosKatalogMesaji(double gecikme) {
     if (gecikme > 0) co_await wait(gecikme);
-    std::string dil = kayit().get(anahtar::dil);
-    std::string mesaj = dil == "eng"      ? "The puzzles of this mode could not be loaded."
-                        : dil == "german" ? "Die Rätsel dieses Modus konnten nicht geladen werden."
-                                          : "Bu modun bulmacaları yüklenemedi.";
+    const std::string dil = engine().prefs().get(anahtar::dil);
+    const std::string mesaj =
+        diller::metinler(diller::indeks(dil, diller::turkce)).bulmaca.bosKatalog;
     if (GameObject* panel = kelimeBitince_P.get()) {
         if (auto* t = panel->getComponentInChildren<Text>()) t->text = mesaj;
         panel->setActive(true);
@@ -392,7 +363,7 @@ bool Bulmaca::harfAc(GameObject& kok) {
 void Bulmaca::ipucuKullan() {
     // The market (or anything else) may have changed the stored count since the scene
     // started; spending from a stale copy would write the grant away.
-    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
     if (ipucuMiktarim <= 0) {
         Log::info("ipucu bitti");
         startSequence(ipucuBitinceOynat());
@@ -407,7 +378,7 @@ void Bulmaca::ipucuKullan() {
         bolumdeKullanilanIpucuMiktari += 1;
         harfAc(*kok);
         ipucuMiktarim -= 1;
-        kayit().set(anahtar::IpucuMiktarim, ipucuMiktarim);
+        engine().prefs().set(anahtar::IpucuMiktarim, ipucuMiktarim);
         if (auto* t = ipucuMiktarim_T.get())
             t->text = ipucuMiktarim == 0 ? "x" : std::to_string(ipucuMiktarim);
         return;
@@ -431,24 +402,26 @@ Sequence Bulmaca::ipucuBitinceOynat() {
 
 void Bulmaca::marketKapat() {
     if (GameObject* m = marketAc_P.get()) m->setActive(false);
-    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
     ipucuYaz();
 }
 
 // ---------------------------------------------------------------- counters and offers
 
 void Bulmaca::itemlerim() {
-    diplomaMiktarim = kayit().get(anahtar::diplomaMiktarim);
-    beyinMiktarim = kayit().get(anahtar::beyinMiktarim);
-    anlamMiktarim = kayit().get(anahtar::anlamMiktarim);
+    diplomaMiktarim = engine().prefs().get(anahtar::diplomaMiktarim);
+    beyinMiktarim = engine().prefs().get(anahtar::beyinMiktarim);
+    anlamMiktarim = engine().prefs().get(anahtar::anlamMiktarim);
     ipucuYaz();
     if (auto* t = diplomaMiktarim_T.get()) t->text = std::to_string(diplomaMiktarim);
     if (auto* t = beyinMiktarim_T.get()) t->text = std::to_string(beyinMiktarim);
 }
 
 void Bulmaca::kazanilanlariEkle(int kazanilanDiploma, int kazanilanBeyin) {
-    kayit().set(anahtar::diplomaMiktarim, kayit().get(anahtar::diplomaMiktarim) + kazanilanDiploma);
-    kayit().set(anahtar::beyinMiktarim, kayit().get(anahtar::beyinMiktarim) + kazanilanBeyin);
+    engine().prefs().set(anahtar::diplomaMiktarim,
+                         engine().prefs().get(anahtar::diplomaMiktarim) + kazanilanDiploma);
+    engine().prefs().set(anahtar::beyinMiktarim,
+                         engine().prefs().get(anahtar::beyinMiktarim) + kazanilanBeyin);
     itemlerim();
 }
 
@@ -471,10 +444,11 @@ Sequence Bulmaca::gecisIpucuOdul(int odul) {
     co_await wait(2);
     if (GameObject* s = ipucu_G.get())
         ucanNesneUret(*s, -360, 180, -250, 412, std::to_string(odul));
-    kayit().set(anahtar::IpucuMiktarim, kayit().get(anahtar::IpucuMiktarim) + odul);
-    ipucuMiktarim = kayit().get(anahtar::IpucuMiktarim);
+    engine().prefs().set(anahtar::IpucuMiktarim,
+                         engine().prefs().get(anahtar::IpucuMiktarim) + odul);
+    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
     if (auto* t = ipucuMiktarim_T.get())
-        t->text = std::to_string(kayit().get(anahtar::IpucuMiktarim));
+        t->text = std::to_string(engine().prefs().get(anahtar::IpucuMiktarim));
 }
 
 void Bulmaca::ipucuKazan_Reklam() {
@@ -486,7 +460,7 @@ void Bulmaca::ipucuKazan_Reklam() {
 void Bulmaca::odulKazan_Reklam() {
     int k = Random::range(0, 2);
     GameObject* sablon = nullptr;
-    auto& p = kayit();
+    auto& p = engine().prefs();
     if (k == 2) {
         miktar = 1;
         sablon = anlamG.get();

@@ -13,11 +13,10 @@
 
 namespace petek {
 
-class BulmacaEkleme;
-class TersineBulmacaEkle;
-class EngBulmacaEkle;
+class Katalog;
 class OlusanKelimeList;
 class InstallerReklam;
+struct ModBilgisi;
 
 class Bulmaca : public Behaviour {
 public:
@@ -110,11 +109,13 @@ private:
     bool harfAc(GameObject& hucreKoku);
     int gecerliNumara(int n) const;
     InstallerReklam* reklam() const;
+    // The row of the mode saved under "Mod" now.
+    const ModBilgisi& kayitliMod() const;
 
     int ipucuMiktarim = 0;
-    std::unique_ptr<BulmacaEkleme> bulmacaEkleme;
-    std::unique_ptr<TersineBulmacaEkle> tersineBulmacaEkle;
-    std::unique_ptr<EngBulmacaEkle> engBulmacaEkle;
+    // The mode read from "Mod" at start-up, and the catalogue its reader fills.
+    const ModBilgisi* mod = nullptr;
+    std::unique_ptr<Katalog> katalog;
     Ref<OlusanKelimeList> olusanKelimeListNesnesi;
     int gecisReklaminModu = 0;
     int bolumGecisOdulu = 0;

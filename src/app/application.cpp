@@ -1,0 +1,53 @@
+#include "app/application.h"
+
+#include "platform/ads/ads_platform.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/resources/resources.h"
+#include "platform/store/credential_store.h"
+#include "platform/store/prefs.h"
+#include "scenes/scenes.h"
+
+namespace petek {
+
+Application::Application(const AppOptions& o) {
+    if (std::error_code ec; !std::filesystem::is_directory(o.assets, ec))
+        Log::error("The assets folder " + o.assets.string() +
+                   " does not exist: puzzles, sounds and fonts will be missing");
+    resources_ = std::make_unique<Resources>(o.assets);
+    if (o.dataDir.empty()) {
+        prefs_ = Prefs::openInMemory();
+        credentials_ = std::make_unique<MemoryCredentialStore>();
+    } else {
+        prefs_ = Prefs::open(o.dataDir,
+                             o.storeThread ? Prefs::Threads::Background : Prefs::Threads::None);
+        credentials_ = openCredentialStore(o.dataDir);
+    }
+    ads_ = std::make_unique<NoFillAdsPlatform>();
+    if (o.seed) Random::seed(*o.seed);
+
+    engine_ = std::make_unique<Engine>();
+    Services s;
+    s.prefs = prefs_.get();
+    s.credentials = credentials_.get();
+    s.ads = ads_.get();
+    s.resources = resources_.get();
+    engine_->setServices(s);
+    registerGameScenes(*engine_);
+}
+
+Application::~Application() {
+    // The scenes go before the services they use.
+    engine_.reset();
+    prefs_->onPause();
+}
+
+void Application::frame(std::int64_t realMicros) {
+    engine_->frame(realMicros);
+}
+
+void Application::paused() {
+    prefs_->onPause();
+}
+
+} // namespace petek

@@ -1,0 +1,61 @@
+// The game as one object that a host drives: it owns the services (stores, resources, random,
+// ads, network) and the engine with the game's scenes, and does one frame when asked. The
+// desktop window, the script driver and a browser page are hosts of it.
+#pragma once
+
+#include "platform/engine/engine.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace petek {
+
+class AdsPlatform;
+class CredentialStore;
+class Prefs;
+class Resources;
+
+struct AppOptions {
+    // Where the saved game lives; empty keeps it in memory for this run only.
+    std::filesystem::path dataDir;
+    std::filesystem::path assets;
+    // Seeds the shared random generator: repeatable boards for tests and screenshots.
+    std::optional<std::uint32_t> seed;
+    // Hosts without threads keep the store on the calling thread.
+    bool storeThread = true;
+};
+
+class Application {
+public:
+    // Opens the stores (each failure is logged and the run goes on in memory), makes the
+    // services and the engine, and registers the scenes. The host wires its device and sound
+    // output into engine() and then loads the first scene.
+    explicit Application(const AppOptions& options);
+    // Makes every write of the store durable before it goes.
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    Engine& engine() { return *engine_; }
+    Prefs& prefs() { return *prefs_; }
+    CredentialStore& credentials() { return *credentials_; }
+    const Resources& resources() const { return *resources_; }
+
+    // One frame of the given real length.
+    void frame(std::int64_t realMicros);
+    // The application went to the background: make the store safe against a power cut.
+    void paused();
+
+private:
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<CredentialStore> credentials_;
+    std::unique_ptr<AdsPlatform> ads_;
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace petek

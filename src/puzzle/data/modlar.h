@@ -1,0 +1,39 @@
+// The game's modes in one table: each mode's identifier under "Mod", its saved puzzle number,
+// its interstitial period, its end-of-mode message and the reader of its puzzles.
+#pragma once
+
+#include "common/kayit_anahtarlari.h"
+
+#include <array>
+#include <string_view>
+
+namespace petek {
+
+class Katalog;
+
+enum class Mod { Normal, Tersine, Eng, German, CozOgren, CozBul, Bilinmeyen };
+
+struct ModBilgisi {
+    Mod mod;
+    std::string_view kimlik; // the string saved under "Mod"
+    // The saved number of the puzzle on the board; null for modes without puzzles.
+    const IntKey* numaraAnahtari;
+    // A finished puzzle whose number is a nonzero multiple of this asks for an ad; 0: never.
+    int reklamAraligi;
+    std::string_view sonMesaj; // shown when the last puzzle of the mode is finished
+    std::string_view etiket;   // the mode's name in the end-of-mode log line
+    // Fills the catalogue; the letter count of the chapter matters to "normal" only. Null for
+    // modes without puzzles.
+    bool (*oku)(Katalog&, int bolumHarfi);
+    bool bolumlu; // played in chapters, one chapter in the catalogue at a time
+
+    bool bulmacali() const { return oku != nullptr; }
+};
+
+// Every mode, the unknown one last.
+const std::array<ModBilgisi, 7>& modlar();
+const ModBilgisi& modBilgisi(Mod mod);
+// The row of an identifier; the unknown mode's row for anything the table does not name.
+const ModBilgisi& modBul(std::string_view kimlik);
+
+} // namespace petek
