@@ -64,9 +64,8 @@ std::vector<int> answerCells(Engine& e, int i) {
 std::vector<int> cellWord(Engine& e, const std::string& w) {
     if (w.size() < 2 || w[0] != 'a') return {Driver::toInt(w)};
     auto dot = w.find('.');
-    auto cells = answerCells(e, Driver::toInt(w.substr(1, dot == std::string::npos
-                                                                ? std::string::npos
-                                                                : dot - 1)));
+    auto cells = answerCells(
+        e, Driver::toInt(w.substr(1, dot == std::string::npos ? std::string::npos : dot - 1)));
     if (dot == std::string::npos) return cells;
     int k = Driver::toInt(w.substr(dot + 1));
     if (k < 0 || k >= static_cast<int>(cells.size()))
