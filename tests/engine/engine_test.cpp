@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <set>
 
 using namespace petek;
@@ -272,6 +275,70 @@ TEST(Random, RangesIncludeBothEnds) {
     int a = Random::range(0, 1000000);
     Random::seed(7);
     EXPECT_EQ(Random::range(0, 1000000), a);
+}
+
+// Seeded boards and rewards, and with them every golden trace, rest on this stream: a change of
+// the generator or of the way its outputs become ranges must show here first. The values were
+// recorded from this build and checked against a separate working of mt19937 and of the two
+// rules; the second draw throws away three outputs in a row before it lands.
+TEST(Random, SeedOneGivesTheRecordedStream) {
+    Random::seed(1);
+    EXPECT_EQ(Random::range(1, 9), 5);
+    EXPECT_EQ(Random::range(-1, INT_MAX), 491262);
+    EXPECT_EQ(Random::range(1, 9), 2);
+    EXPECT_EQ(Random::range(1, 9), 3);
+    EXPECT_EQ(Random::range(0, 2), 2);
+    EXPECT_EQ(Random::range(INT_MIN, INT_MAX), -1517171889);
+    EXPECT_EQ(Random::range(0.0f, 1.0f), 0.236088976f);
+    EXPECT_EQ(Random::range(-360.0f, 360.0f), -293.516205f);
+    EXPECT_EQ(Random::range(-250.0f, 412.0f), 12.5364408f);
+    EXPECT_EQ(Random::range(-1.0f, 1.0f), -0.627479553f);
+}
+
+TEST(Random, ExtremeAndNarrowRangesStayInBounds) {
+    Random::seed(5);
+    // The whole of int: every output is a value, and both signs come up.
+    bool negative = false, positive = false;
+    for (int i = 0; i < 200; ++i) {
+        int v = Random::range(INT_MIN, INT_MAX);
+        negative |= v < 0;
+        positive |= v > 0;
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(positive);
+    struct Case {
+        int lo, hi, min, max; // min and max: the bounds once a reversed pair is put right
+    };
+    const Case cases[] = {
+        {INT_MAX - 1, INT_MAX, INT_MAX - 1, INT_MAX},
+        {INT_MIN, INT_MIN + 1, INT_MIN, INT_MIN + 1},
+        {-1, 0, -1, 0},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {3, 1, 1, 3},
+        {INT_MAX, INT_MIN, INT_MIN, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) {
+            int v = Random::range(c.lo, c.hi);
+            ASSERT_GE(v, c.min) << c.lo << ".." << c.hi;
+            ASSERT_LE(v, c.max) << c.lo << ".." << c.hi;
+            seen.insert(v);
+        }
+        if (static_cast<long long>(c.max) - c.min <= 2) {
+            EXPECT_EQ(seen.size(), static_cast<std::size_t>(c.max - c.min + 1))
+                << c.lo << ".." << c.hi;
+        }
+    }
+    // One float step wide, and the whole of float.
+    const float next = std::nextafter(1.0f, 2.0f);
+    for (int i = 0; i < 200; ++i) {
+        float v = Random::range(1.0f, next);
+        ASSERT_TRUE(v == 1.0f || v == next) << v;
+        float w = Random::range(-FLT_MAX, FLT_MAX);
+        ASSERT_TRUE(std::isfinite(w)) << w;
+    }
 }
 
 TEST(Log, CaptureSeesLevelsAndText) {

@@ -1,8 +1,13 @@
 #include "platform/engine/random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace petek {
+
+namespace {
+constexpr std::uint64_t kSpan = std::uint64_t{1} << 32; // outputs of mt19937: 0 .. 2^32 - 1
+} // namespace
 
 std::mt19937& Random::generator() {
     static std::mt19937 gen{std::random_device{}()};
@@ -13,18 +18,33 @@ void Random::seed(std::uint32_t value) {
     generator().seed(value);
 }
 
+// The C++ standard leaves the arithmetic of its distributions to each library: libstdc++ and
+// libc++ turn the same generator output into different numbers, so a seeded board would differ
+// from one build to the next. These two are written out; mt19937 itself is fixed to the bit.
 int Random::range(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);
-    return std::uniform_int_distribution<int>(lo, hi)(generator());
+    const std::uint64_t width =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - static_cast<std::int64_t>(lo)) +
+        1;
+    std::uint64_t x = generator()();
+    if (width < kSpan) {
+        // Rejection keeps every value equally likely: outputs past the last whole multiple of
+        // the width would favour the low values.
+        const std::uint64_t limit = kSpan - kSpan % width;
+        while (x >= limit)
+            x = generator()();
+        x %= width;
+    }
+    return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(x));
 }
 
 float Random::range(float lo, float hi) {
     if (hi < lo) std::swap(lo, hi);
-    // uniform_real_distribution is half-open; stepping the top to its next float makes
-    // the upper end reachable, as the game's closed ranges require.
-    float top = std::nextafter(hi, hi + 1.0f);
-    float v = std::uniform_real_distribution<float>(lo, top)(generator());
-    return v > hi ? hi : v;
+    // Dividing by the largest output (not by 2^32) makes both ends reachable, as the game's
+    // closed ranges require.
+    const double u = static_cast<double>(generator()()) / static_cast<double>(kSpan - 1);
+    const double v = static_cast<double>(lo) + (static_cast<double>(hi) - lo) * u;
+    return std::clamp(static_cast<float>(v), lo, hi);
 }
 
 } // namespace petek
