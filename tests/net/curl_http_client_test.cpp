@@ -20,8 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::LoopbackServer;
 
-// Polls as a frame loop would until nothing is in flight; false when that takes too long.
-bool drain(HttpClient& client, std::chrono::milliseconds limit = 15s) {
+// Polls as a frame loop would until nothing is in flight; false when that takes too long. The
+// limit leaves room for the client's own 10-second connect time-out even on a slow machine.
+bool drain(HttpClient& client, std::chrono::milliseconds limit = 40s) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (client.inFlight() > 0) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -131,7 +131,12 @@ std::vector<LoopbackServer::Received> LoopbackServer::received() const {
 }
 
 void LoopbackServer::stop() {
-    if (stopping_.exchange(true)) return;
+    {
+        // Set under the lock that delayed replies wait with, so that none can miss it.
+        std::lock_guard lock(mutex_);
+        if (stopping_.exchange(true)) return;
+        wake_.notify_all();
+    }
     if (acceptor_.joinable()) acceptor_.join();
     std::vector<std::thread> workers;
     {
@@ -141,7 +146,6 @@ void LoopbackServer::stop() {
             ::shutdown(fd, SHUT_RDWR);
         workers.swap(workers_);
     }
-    wake_.notify_all();
     for (auto& w : workers)
         w.join();
     ::close(listenFd_);
