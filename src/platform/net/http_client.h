@@ -1,6 +1,5 @@
-// The HTTP client the game talks to the game-record server through: form posts that run off the
-// main thread and report back on it. HttpClient is the interface; each platform puts its own under
-// it.
+// The HTTP client the game reaches the game-record server through: form posts that run off the
+// main thread and report back on it. HttpClient is the interface each platform implements.
 #pragma once
 
 #include <cstddef>
