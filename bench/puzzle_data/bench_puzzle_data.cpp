@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/resources/resources.h"
 #include "puzzle/data/katalog.h"
 
@@ -16,7 +17,8 @@ using petek::BulmacaModel;
 
 std::size_t hepsiniOku(std::vector<BulmacaModel>& liste, const petek::Resources& kaynaklar) {
     liste.clear();
-    petek::Katalog katalog(liste, kaynaklar);
+    petek::Random rastgele(1);
+    petek::Katalog katalog(liste, kaynaklar, rastgele);
     for (int n : {4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24})
         petek::yapilandir(katalog, n);
     petek::_karisikTersineEkle(katalog, 0);

@@ -5,6 +5,7 @@
 #include "common/sahneler.h"
 #include "petek/build_config.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/random.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/ui.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     int full = -1;
     {
         std::vector<BulmacaModel> list;
-        Katalog katalog(list, app.resources());
+        Random rastgele(1);
+        Katalog katalog(list, app.resources(), rastgele);
         _engEkle(katalog, 0);
         for (std::size_t i = 0; i < list.size() && full < 0; ++i)
             if (list[i].harfSayisi() == 28) full = static_cast<int>(i);

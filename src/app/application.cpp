@@ -24,7 +24,7 @@ Application::Application(const AppOptions& o) {
         credentials_ = openCredentialStore(o.dataDir);
     }
     ads_ = std::make_unique<NoFillAdsPlatform>();
-    if (o.seed) Random::seed(*o.seed);
+    random_ = o.seed ? std::make_unique<Random>(*o.seed) : std::make_unique<Random>();
 
     engine_ = std::make_unique<Engine>();
     Services s;
@@ -32,6 +32,7 @@ Application::Application(const AppOptions& o) {
     s.credentials = credentials_.get();
     s.ads = ads_.get();
     s.resources = resources_.get();
+    s.random = random_.get();
     engine_->setServices(s);
     registerGameScenes(*engine_);
 }

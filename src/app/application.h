@@ -17,6 +17,7 @@ namespace petek {
 class AdsPlatform;
 class CredentialStore;
 class Prefs;
+class Random;
 class Resources;
 
 struct AppOptions {
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<AdsPlatform> ads_;
+    std::unique_ptr<Random> random_;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -249,19 +249,20 @@ TEST_F(EngineTest, TriggerEntersOncePerContactWithTheOtherTag) {
 }
 
 TEST(Random, RangesIncludeBothEnds) {
-    Random::seed(42);
+    Random r;
+    r.seed(42);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        int v = Random::range(1, 9);
+        int v = r.range(1, 9);
         ASSERT_GE(v, 1);
         ASSERT_LE(v, 9);
         seen.insert(v);
     }
     EXPECT_EQ(seen.size(), 9u);
-    EXPECT_EQ(Random::range(5, 5), 5);
+    EXPECT_EQ(r.range(5, 5), 5);
     float lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < 20000; ++i) {
-        float v = Random::range(-1.0f, 1.0f);
+        float v = r.range(-1.0f, 1.0f);
         ASSERT_GE(v, -1.0f);
         ASSERT_LE(v, 1.0f);
         lo = std::min(lo, v);
@@ -269,12 +270,12 @@ TEST(Random, RangesIncludeBothEnds) {
     }
     EXPECT_LT(lo, -0.99f);
     EXPECT_GT(hi, 0.99f);
-    EXPECT_EQ(Random::range(2.5f, 2.5f), 2.5f);
+    EXPECT_EQ(r.range(2.5f, 2.5f), 2.5f);
     // Seeding makes a run repeatable.
-    Random::seed(7);
-    int a = Random::range(0, 1000000);
-    Random::seed(7);
-    EXPECT_EQ(Random::range(0, 1000000), a);
+    r.seed(7);
+    int a = r.range(0, 1000000);
+    r.seed(7);
+    EXPECT_EQ(r.range(0, 1000000), a);
 }
 
 // Seeded boards and rewards, and with them every golden trace, rest on this stream: a change of
@@ -282,25 +283,27 @@ TEST(Random, RangesIncludeBothEnds) {
 // recorded from this build and checked against a separate working of mt19937 and of the two
 // rules; the second draw throws away three outputs in a row before it lands.
 TEST(Random, SeedOneGivesTheRecordedStream) {
-    Random::seed(1);
-    EXPECT_EQ(Random::range(1, 9), 5);
-    EXPECT_EQ(Random::range(-1, INT_MAX), 491262);
-    EXPECT_EQ(Random::range(1, 9), 2);
-    EXPECT_EQ(Random::range(1, 9), 3);
-    EXPECT_EQ(Random::range(0, 2), 2);
-    EXPECT_EQ(Random::range(INT_MIN, INT_MAX), -1517171889);
-    EXPECT_EQ(Random::range(0.0f, 1.0f), 0.236088976f);
-    EXPECT_EQ(Random::range(-360.0f, 360.0f), -293.516205f);
-    EXPECT_EQ(Random::range(-250.0f, 412.0f), 12.5364408f);
-    EXPECT_EQ(Random::range(-1.0f, 1.0f), -0.627479553f);
+    Random r;
+    r.seed(1);
+    EXPECT_EQ(r.range(1, 9), 5);
+    EXPECT_EQ(r.range(-1, INT_MAX), 491262);
+    EXPECT_EQ(r.range(1, 9), 2);
+    EXPECT_EQ(r.range(1, 9), 3);
+    EXPECT_EQ(r.range(0, 2), 2);
+    EXPECT_EQ(r.range(INT_MIN, INT_MAX), -1517171889);
+    EXPECT_EQ(r.range(0.0f, 1.0f), 0.236088976f);
+    EXPECT_EQ(r.range(-360.0f, 360.0f), -293.516205f);
+    EXPECT_EQ(r.range(-250.0f, 412.0f), 12.5364408f);
+    EXPECT_EQ(r.range(-1.0f, 1.0f), -0.627479553f);
 }
 
 TEST(Random, ExtremeAndNarrowRangesStayInBounds) {
-    Random::seed(5);
+    Random r;
+    r.seed(5);
     // The whole of int: every output is a value, and both signs come up.
     bool negative = false, positive = false;
     for (int i = 0; i < 200; ++i) {
-        int v = Random::range(INT_MIN, INT_MAX);
+        int v = r.range(INT_MIN, INT_MAX);
         negative |= v < 0;
         positive |= v > 0;
     }
@@ -321,7 +324,7 @@ TEST(Random, ExtremeAndNarrowRangesStayInBounds) {
     for (const Case& c : cases) {
         std::set<int> seen;
         for (int i = 0; i < 200; ++i) {
-            int v = Random::range(c.lo, c.hi);
+            int v = r.range(c.lo, c.hi);
             ASSERT_GE(v, c.min) << c.lo << ".." << c.hi;
             ASSERT_LE(v, c.max) << c.lo << ".." << c.hi;
             seen.insert(v);
@@ -334,9 +337,9 @@ TEST(Random, ExtremeAndNarrowRangesStayInBounds) {
     // One float step wide, and the whole of float.
     const float next = std::nextafter(1.0f, 2.0f);
     for (int i = 0; i < 200; ++i) {
-        float v = Random::range(1.0f, next);
+        float v = r.range(1.0f, next);
         ASSERT_TRUE(v == 1.0f || v == next) << v;
-        float w = Random::range(-FLT_MAX, FLT_MAX);
+        float w = r.range(-FLT_MAX, FLT_MAX);
         ASSERT_TRUE(std::isfinite(w)) << w;
     }
 }

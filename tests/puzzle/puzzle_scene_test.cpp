@@ -47,6 +47,7 @@ public:
     }
 
     Prefs& prefs() { return app_.prefs(); }
+    Random& random() { return engine_.random(); }
     void ac() {
         engine_.loadSceneNow(1);
         frames(1);
@@ -130,7 +131,7 @@ TEST(BoardConstruction, answersAreCutIntoConsecutiveStretchesOfThePath) {
         Sahne s(fixture("utu_masa"));
         s.prefs().set(anahtar::sonBulmacaNoEng, 0);
         s.prefs().set(anahtar::Mod, "eng");
-        Random::seed(seed);
+        s.random().seed(seed);
         s.ac();
         Bulmaca& b = s.bulmaca();
         ASSERT_EQ(b.bulmacalar.size(), 1u);
@@ -152,7 +153,7 @@ TEST(BoardConstruction, answersAreCutIntoConsecutiveStretchesOfThePath) {
 TEST(BoardConstruction, everyCellOfAFullBoardCarriesItsNeighbourRow) {
     Sahne s(fixture("tam_tahta"));
     s.prefs().set(anahtar::Mod, "eng");
-    Random::seed(7);
+    s.random().seed(7);
     s.ac();
     auto hucreler = s.hucreler();
     ASSERT_EQ(hucreler.size(), 28u);
@@ -241,7 +242,7 @@ TEST(Progression, finishingAChapterPaysItsHintReward) {
 TEST(WordCheck, aFoundWordAppearsAboveTheBoardBehindTheFlyingItems) {
     Sahne s(fixture("tam_tahta"));
     s.prefs().set(anahtar::Mod, "eng");
-    Random::seed(3);
+    s.random().seed(3);
     s.ac();
     GameObject* petekler = s.nesne("petekler_P");
     ASSERT_NE(petekler, nullptr);

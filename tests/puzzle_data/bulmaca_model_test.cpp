@@ -11,13 +11,16 @@
 namespace petek {
 namespace {
 
+// The generator the records of a test draw from; tests that count draws seed it.
+Random rastgele(1);
+
 bool listede(const std::string& yol, int harf) {
     const auto* yollar = BulmacaModel::yollar().yoluDonder(harf);
     return yollar && std::find(yollar->begin(), yollar->end(), yol) != yollar->end();
 }
 
 TEST(BulmacaModel, TurkishLettersAreOneCellEach) {
-    const BulmacaModel b(0, "Ev Eşyası, ne?", {"ÜTÜ", "MASA"});
+    const BulmacaModel b(0, "Ev Eşyası, ne?", {"ÜTÜ", "MASA"}, rastgele);
     EXPECT_EQ(b.bulmacaNo, 0);
     EXPECT_EQ(b.bulmacaKonusu, "Ev Eşyası, ne?");
     EXPECT_EQ(b.bulmacaCevaplari, (std::vector<std::string>{"ÜTÜ", "MASA"}));
@@ -36,7 +39,7 @@ TEST(BulmacaModel, TurkishLettersAreOneCellEach) {
 }
 
 TEST(BulmacaModel, NumberIsKeptAsGiven) {
-    EXPECT_EQ(BulmacaModel(42, "x", {"elma"}).bulmacaNo, 42);
+    EXPECT_EQ(BulmacaModel(42, "x", {"elma"}, rastgele).bulmacaNo, 42);
 }
 
 TEST(BulmacaModel, WithoutPathsTheRecordHasNone) {
@@ -54,7 +57,7 @@ TEST(BulmacaModel, WithoutPathsTheRecordHasNone) {
     };
     for (const auto& d : durumlar) {
         LogCapture log;
-        const BulmacaModel b(0, "konu", d.cevaplar);
+        const BulmacaModel b(0, "konu", d.cevaplar, rastgele);
         EXPECT_FALSE(b.gecerli()) << d.harf;
         EXPECT_TRUE(b.harflerinPozisyonlari.empty()) << d.harf;
         EXPECT_EQ(b.harfSayisi(), d.harf);
@@ -68,12 +71,12 @@ TEST(BulmacaModel, WithoutPathsTheRecordHasNone) {
 std::map<std::string, int> ciz(int harf, int kez) {
     std::map<std::string, int> sayac;
     for (int i = 0; i < kez; ++i)
-        sayac[BulmacaModel(0, "k", {std::string(harf, 'a')}).harflerinPozisyonlari]++;
+        sayac[BulmacaModel(0, "k", {std::string(harf, 'a')}, rastgele).harflerinPozisyonlari]++;
     return sayac;
 }
 
 TEST(BulmacaModel, DrawsReachEveryPathOfEveryCount) {
-    Random::seed(20240611);
+    rastgele.seed(20240611);
     for (int harf = 4; harf <= 28; ++harf) {
         const auto* yollar = BulmacaModel::yollar().yoluDonder(harf);
         if (!yollar) continue;
@@ -86,7 +89,7 @@ TEST(BulmacaModel, DrawsReachEveryPathOfEveryCount) {
 }
 
 TEST(BulmacaModel, FourLetterDrawIsUniform) {
-    Random::seed(7);
+    rastgele.seed(7);
     const auto sayac = ciz(4, 8000);
     ASSERT_EQ(sayac.size(), 8u);
     // 1000 expected each; the spread of one count is about 30.
@@ -97,7 +100,7 @@ TEST(BulmacaModel, FourLetterDrawIsUniform) {
 }
 
 TEST(BulmacaModel, DoubledSixLetterPathComesUpTwiceAsOften) {
-    Random::seed(11);
+    rastgele.seed(11);
     const auto sayac = ciz(6, 11000);
     ASSERT_EQ(sayac.size(), 10u);
     const int ikili = sayac.at("26,30,23,16,19,22");
@@ -114,10 +117,10 @@ TEST(BulmacaModel, DoubledSixLetterPathComesUpTwiceAsOften) {
 }
 
 TEST(BulmacaModel, EachBuildDrawsAgain) {
-    Random::seed(3);
+    rastgele.seed(3);
     std::set<std::string> gorulen;
     for (int i = 0; i < 50; ++i)
-        gorulen.insert(BulmacaModel(0, "Ev", {"ütü", "masa"}).harflerinPozisyonlari);
+        gorulen.insert(BulmacaModel(0, "Ev", {"ütü", "masa"}, rastgele).harflerinPozisyonlari);
     EXPECT_GT(gorulen.size(), 1u);
 }
 

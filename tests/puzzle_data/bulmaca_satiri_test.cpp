@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/resources/resources.h"
 #include "puzzle/data/bulmaca_satiri.h"
 #include "puzzle/data/katalog.h"
@@ -29,7 +30,9 @@ protected:
         fs::create_directories(kok_ / "assets" / "NormalMod");
         kaynaklar_ = std::make_unique<Resources>(kok_ / "assets");
     }
-    Katalog katalog(std::vector<BulmacaModel>& liste) { return Katalog(liste, *kaynaklar_); }
+    Katalog katalog(std::vector<BulmacaModel>& liste) {
+        return Katalog(liste, *kaynaklar_, rastgele_);
+    }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(kok_, ec);
@@ -45,6 +48,7 @@ protected:
     }
     fs::path kok_;
     std::unique_ptr<Resources> kaynaklar_;
+    Random rastgele_{1};
 };
 
 struct Kayit {
@@ -158,7 +162,7 @@ TEST_F(KatalogTest, ChapterResourceAndMembers) {
 
 TEST_F(KatalogTest, MissingResourceLeavesTheListAlone) {
     std::vector<BulmacaModel> liste;
-    liste.emplace_back(0, "Önceki", std::vector<std::string>{"elma"});
+    liste.emplace_back(0, "Önceki", std::vector<std::string>{"elma"}, rastgele_);
     struct Durum {
         std::string kaynak;
         Mod mod;

@@ -9,14 +9,7 @@ namespace {
 constexpr std::uint64_t kSpan = std::uint64_t{1} << 32; // outputs of mt19937: 0 .. 2^32 - 1
 } // namespace
 
-std::mt19937& Random::generator() {
-    static std::mt19937 gen{std::random_device{}()};
-    return gen;
-}
-
-void Random::seed(std::uint32_t value) {
-    generator().seed(value);
-}
+Random::Random() : gen_(std::random_device{}()) {}
 
 // The C++ standard leaves the arithmetic of its distributions to each library: libstdc++ and
 // libc++ turn the same generator output into different numbers, so a seeded board would differ
@@ -26,13 +19,13 @@ int Random::range(int lo, int hi) {
     const std::uint64_t width =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - static_cast<std::int64_t>(lo)) +
         1;
-    std::uint64_t x = generator()();
+    std::uint64_t x = gen_();
     if (width < kSpan) {
         // Rejection keeps every value equally likely: outputs past the last whole multiple of
         // the width would favour the low values.
         const std::uint64_t limit = kSpan - kSpan % width;
         while (x >= limit)
-            x = generator()();
+            x = gen_();
         x %= width;
     }
     return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(x));
@@ -42,7 +35,7 @@ float Random::range(float lo, float hi) {
     if (hi < lo) std::swap(lo, hi);
     // Dividing by the largest output (not by 2^32) makes both ends reachable, as the game's
     // closed ranges require.
-    const double u = static_cast<double>(generator()()) / static_cast<double>(kSpan - 1);
+    const double u = static_cast<double>(gen_()) / static_cast<double>(kSpan - 1);
     const double v = static_cast<double>(lo) + (static_cast<double>(hi) - lo) * u;
     return std::clamp(static_cast<float>(v), lo, hi);
 }

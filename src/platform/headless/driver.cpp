@@ -150,8 +150,7 @@ void Driver::registerCoreCommands() {
     };
     addCommand("seed", [need](Driver& d, const Args& a) {
         need(a, 1, "seed N");
-        (void)d;
-        Random::seed(static_cast<std::uint32_t>(toInt(a[0])));
+        d.engine().random().seed(static_cast<std::uint32_t>(toInt(a[0])));
     });
     addCommand("set-int", [need](Driver& d, const Args& a) {
         need(a, 2, "set-int KEY N");

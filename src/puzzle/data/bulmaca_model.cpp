@@ -177,7 +177,7 @@ const BulmacaModel::Yollar& BulmacaModel::yollar() {
 }
 
 BulmacaModel::BulmacaModel(int bulmacaNo, std::string bulmacaKonusu,
-                           std::vector<std::string> bulmacaCevaplari)
+                           std::vector<std::string> bulmacaCevaplari, Random& rastgele)
     : bulmacaNo(bulmacaNo), bulmacaKonusu(std::move(bulmacaKonusu)),
       bulmacaCevaplari(std::move(bulmacaCevaplari)) {
     for (const auto& cevap : this->bulmacaCevaplari)
@@ -187,7 +187,7 @@ BulmacaModel::BulmacaModel(int bulmacaNo, std::string bulmacaKonusu,
     const int sayi = n > 1000 ? 1000 : static_cast<int>(n);
     const auto* yollarListesi = yollar().yoluDonder(sayi);
     if (!yollarListesi || yollarListesi->empty()) return;
-    const int secilen = Random::range(0, static_cast<int>(yollarListesi->size()) - 1);
+    const int secilen = rastgele.range(0, static_cast<int>(yollarListesi->size()) - 1);
     harflerinPozisyonlari = (*yollarListesi)[static_cast<std::size_t>(secilen)];
     // The table's paths are two-digit numbers joined by ","; read once here, so that nothing
     // downstream cuts the string by position.

@@ -8,6 +8,8 @@
 
 namespace petek {
 
+class Random;
+
 class BulmacaModel {
 public:
     // The fixed layout paths. Every path is a chain of neighbouring board cells, written as
@@ -50,7 +52,7 @@ public:
     // Joins the answers into the board letters and draws a path of that many letters from
     // the shared generator. Without paths for the count the record stays without a path.
     BulmacaModel(int bulmacaNo, std::string bulmacaKonusu,
-                 std::vector<std::string> bulmacaCevaplari);
+                 std::vector<std::string> bulmacaCevaplari, Random& rastgele);
 
     std::size_t harfSayisi() const { return bulmacaninKelimeleri.size(); }
     // Letter i as UTF-8 text, empty past the end.

@@ -61,7 +61,7 @@ bool gecerliUtf8(std::string_view metin) {
 }
 
 void satirlariEkle(std::string_view kaynak, std::string_view metin,
-                   std::vector<BulmacaModel>& bulmacalar, OkumaAlanlari alanlar) {
+                   std::vector<BulmacaModel>& bulmacalar, OkumaAlanlari alanlar, Random& rastgele) {
     alanlar.txt = satirlaraBol(metin);
     BulmacaSatiri satir;
     for (std::size_t i = 0; i < alanlar.txt.size(); ++i) {
@@ -91,7 +91,7 @@ void satirlariEkle(std::string_view kaynak, std::string_view metin,
                        " harf için yol yok, satır atlandı");
             continue;
         }
-        bulmacalar.emplace_back(0, satir.konu, satir.cevaplar);
+        bulmacalar.emplace_back(0, satir.konu, satir.cevaplar, rastgele);
     }
 }
 

@@ -49,6 +49,6 @@ struct OkumaAlanlari {
 // log lines). A line that cannot make a record is logged with its 1-based number and skipped;
 // the others still load.
 void satirlariEkle(std::string_view kaynak, std::string_view metin,
-                   std::vector<BulmacaModel>& bulmacalar, OkumaAlanlari alanlar);
+                   std::vector<BulmacaModel>& bulmacalar, OkumaAlanlari alanlar, Random& rastgele);
 
 } // namespace petek

@@ -6,8 +6,9 @@
 
 namespace petek {
 
-Katalog::Katalog(std::vector<BulmacaModel>& bulmacalar, const Resources& kaynaklar)
-    : bulmacalar(bulmacalar), kaynaklar_(kaynaklar) {}
+Katalog::Katalog(std::vector<BulmacaModel>& bulmacalar, const Resources& kaynaklar,
+                 Random& rastgele)
+    : bulmacalar(bulmacalar), kaynaklar_(kaynaklar), rastgele_(rastgele) {}
 
 bool Katalog::ekle(std::string_view kaynak) {
     const auto metin = kaynaklar_.loadText(kaynak);
@@ -15,7 +16,8 @@ bool Katalog::ekle(std::string_view kaynak) {
         Log::error("Bulmaca kaynağı bulunamadı: " + std::string(kaynak));
         return false;
     }
-    satirlariEkle(kaynak, *metin, bulmacalar, {txt, bulmaca, konu, bulmacaSoru, bulmacaSoruCoklu});
+    satirlariEkle(kaynak, *metin, bulmacalar, {txt, bulmaca, konu, bulmacaSoru, bulmacaSoruCoklu},
+                  rastgele_);
     return true;
 }
 

@@ -10,12 +10,14 @@
 
 namespace petek {
 
+class Random;
 class Resources;
 
 class Katalog {
 public:
     // The scene owns the list; the catalogue only appends to it.
-    Katalog(std::vector<BulmacaModel>& bulmacalar, const Resources& kaynaklar);
+    // Each record draws its layout path from the generator.
+    Katalog(std::vector<BulmacaModel>& bulmacalar, const Resources& kaynaklar, Random& rastgele);
 
     // Appends one record per usable line of the resource, without emptying the list first.
     // A line that cannot make a record is logged with its 1-based number and skipped; the
@@ -35,6 +37,7 @@ public:
 
 private:
     const Resources& kaynaklar_;
+    Random& rastgele_;
 };
 
 // The readers of the modes, as the mode table names them; `bolumHarfi` is the letter count of

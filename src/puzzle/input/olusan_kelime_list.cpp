@@ -212,13 +212,13 @@ void OlusanKelimeList::normalModOdul() {
     int d = 0, be = 0;
     if (GameObject* kep = b->kepG.get()) {
         GameObject* o = ucanNesne(*kep, -330, -200, -250, 412);
-        d = Random::range(1, 9);
+        d = engine().random().range(1, 9);
         if (o)
             if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(d);
     }
     if (GameObject* beyin = b->beyinG.get()) {
         GameObject* o = ucanNesne(*beyin, 200, 330, -250, 412);
-        be = Random::range(1, 9);
+        be = engine().random().range(1, 9);
         if (o)
             if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(be);
     }
@@ -241,7 +241,7 @@ void OlusanKelimeList::anlamOdul() {
     Bulmaca* b = bulmaca.get();
     GameObject* o = nullptr;
     if (b && b->anlamG.get()) o = ucanNesne(*b->anlamG.get(), -276, 276, 50, 450);
-    int a = Random::range(1, 7);
+    int a = engine().random().range(1, 7);
     if (o)
         if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(a);
     auto& p = engine().prefs();

@@ -85,7 +85,7 @@ void Bulmaca::modaGoreAc() {
         if (m.mod == Mod::CozOgren) Log::info("Çöz Bul");
         return;
     }
-    katalog = std::make_unique<Katalog>(bulmacalar, engine().resources());
+    katalog = std::make_unique<Katalog>(bulmacalar, engine().resources(), engine().random());
     if (m.bolumlu) {
         int n = engine().prefs().get(*m.numaraAnahtari);
         startSequence(bulmacayiCagir());
@@ -431,8 +431,8 @@ GameObject* Bulmaca::ucanNesneUret(const GameObject& sablon, float x0, float x1,
     if (!petekler) return nullptr;
     GameObject& o = engine().clone(sablon, petekler);
     o.setActive(true);
-    float x = Random::range(x0, x1);
-    float y = Random::range(y0, y1);
+    float x = engine().random().range(x0, x1);
+    float y = engine().random().range(y0, y1);
     o.transform.localPosition = {x, y, 0};
     o.transform.localScale = {1, 1, 0};
     if (!miktarYazisi.empty())
@@ -458,7 +458,7 @@ void Bulmaca::ipucuKazan_Reklam() {
 }
 
 void Bulmaca::odulKazan_Reklam() {
-    int k = Random::range(0, 2);
+    int k = engine().random().range(0, 2);
     GameObject* sablon = nullptr;
     auto& p = engine().prefs();
     if (k == 2) {
@@ -466,11 +466,11 @@ void Bulmaca::odulKazan_Reklam() {
         sablon = anlamG.get();
         p.set(anahtar::anlamMiktarim, p.get(anahtar::anlamMiktarim) + 1);
     } else if (k == 1) {
-        miktar = Random::range(1, 4);
+        miktar = engine().random().range(1, 4);
         sablon = beyinG.get();
         p.set(anahtar::beyinMiktarim, p.get(anahtar::beyinMiktarim) + miktar);
     } else {
-        miktar = Random::range(5, 9);
+        miktar = engine().random().range(5, 9);
         sablon = kepG.get();
         p.set(anahtar::diplomaMiktarim, p.get(anahtar::diplomaMiktarim) + miktar);
     }
