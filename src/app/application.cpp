@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "items/envanter.h"
 #include "platform/ads/ads_platform.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -23,6 +24,7 @@ Application::Application(const AppOptions& o) {
                              o.storeThread ? Prefs::Threads::Background : Prefs::Threads::None);
         credentials_ = openCredentialStore(o.dataDir);
     }
+    envanter_ = std::make_unique<Envanter>(*prefs_);
     ads_ = std::make_unique<NoFillAdsPlatform>();
     random_ = o.seed ? std::make_unique<Random>(*o.seed) : std::make_unique<Random>();
 
@@ -34,6 +36,7 @@ Application::Application(const AppOptions& o) {
     s.resources = resources_.get();
     s.random = random_.get();
     engine_->setServices(s);
+    engine_->provide(*envanter_);
     registerGameScenes(*engine_);
 }
 

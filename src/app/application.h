@@ -16,6 +16,7 @@ namespace petek {
 
 class AdsPlatform;
 class CredentialStore;
+class Envanter;
 class Prefs;
 class Random;
 class Resources;
@@ -44,6 +45,7 @@ public:
     Engine& engine() { return *engine_; }
     Prefs& prefs() { return *prefs_; }
     CredentialStore& credentials() { return *credentials_; }
+    Envanter& envanter() { return *envanter_; }
     const Resources& resources() const { return *resources_; }
 
     // One frame of the given real length.
@@ -54,6 +56,7 @@ public:
 private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Envanter> envanter_;
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<AdsPlatform> ads_;
     std::unique_ptr<Random> random_;

@@ -3,6 +3,7 @@
 #include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
 #include "common/sahneler.h"
+#include "items/envanter.h"
 #include "menu/ayarlar.h"
 #include "menu/sahne_gecis.h"
 #include "menu/ses_manager.h"
@@ -52,8 +53,8 @@ std::string dilKodu(const std::string& sistem) {
 } // namespace
 
 void Anamenu::start() {
-    if (engine().prefs().get(anahtar::IpucuMiktarim) == 0)
-        engine().prefs().set(anahtar::IpucuMiktarim, 5);
+    Envanter& envanter = engine().service<Envanter>();
+    if (envanter.miktar(Esya::Ipucu) == 0) envanter.yaz(Esya::Ipucu, 5);
     GameObject* sm = engine().find("SoundManager");
     sesManager = sm ? sm->getComponent<SesManager>() : nullptr;
     if (!sesManager) Log::warning("Anamenu: no SoundManager with a SesManager in the scene");

@@ -75,7 +75,7 @@ void Ayarlar::oyunKayitlariniSifirla() {
 }
 
 void Ayarlar::oyunuSifirlaEVET() {
-    resetSavedState(engine().prefs(), engine().credentials());
+    resetSavedState(engine().prefs(), engine().credentials(), engine().service<Envanter>());
     SahneGecis::sahneAc(engine(), sahne::menu);
     goster(ayarlardakiButunButonlar, true);
 }

@@ -48,23 +48,22 @@ void clearRecordPassword(Prefs& prefs, CredentialStore& credentials) {
     if (prefs.hasKey(legacyKey())) dropLegacyCopy(prefs);
 }
 
-void resetSavedState(Prefs& prefs, CredentialStore& credentials) {
+void resetSavedState(Prefs& prefs, CredentialStore& credentials, Envanter& envanter) {
     const bool hadLegacy = prefs.hasKey(legacyKey());
     credentials.clear();
     Prefs::Batch batch;
-    batch.deleteAll()
-        .set(anahtar::dil, "")
-        .set(anahtar::sesDurum, 0)
-        .set(anahtar::IpucuMiktarim, 10)
-        .set(anahtar::acikKartlarim, "");
+    batch.deleteAll().set(anahtar::dil, "").set(anahtar::sesDurum, 0);
+    Envanter::yaz(batch, Esya::Ipucu, 10);
+    batch.set(anahtar::acikKartlarim, "");
     if (!prefs.apply(batch)) {
         // Not saved; still reset what this run sees, one write at a time.
         prefs.deleteAll();
         prefs.set(anahtar::dil, "");
         prefs.set(anahtar::sesDurum, 0);
-        prefs.set(anahtar::IpucuMiktarim, 10);
+        envanter.yaz(Esya::Ipucu, 10);
         prefs.set(anahtar::acikKartlarim, "");
     }
+    envanter.tazele();
     if (hadLegacy && prefs.persistent()) prefs.checkpoint();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "items/envanter.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
 
@@ -20,6 +21,6 @@ void clearRecordPassword(Prefs& prefs, CredentialStore& credentials);
 
 // The reset of the settings screen: clears the preference store and the record password, then
 // writes "dil" = "", "sesDurum" = 0, "IpucuMiktarim" = 10 and "acikKartlarim" = "".
-void resetSavedState(Prefs& prefs, CredentialStore& credentials);
+void resetSavedState(Prefs& prefs, CredentialStore& credentials, Envanter& envanter);
 
 } // namespace petek

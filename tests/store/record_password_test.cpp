@@ -162,7 +162,8 @@ TEST(RecordPassword, ResetLeavesExactlyFourKeysAndNoPassword) {
         prefs->set(anahtar::sesDurum, 1);
         prefs->set(anahtar::acikKartlarim, "1,2,");
         prefs->set(anahtar::sonBulmacaNoGerman, 8);
-        resetSavedState(*prefs, creds);
+        Envanter envanter(*prefs);
+        resetSavedState(*prefs, creds, envanter);
         auto check = [&](const Prefs& p) {
             EXPECT_EQ(p.keys(), (std::vector<std::string>{"IpucuMiktarim", "acikKartlarim", "dil",
                                                           "sesDurum"}));

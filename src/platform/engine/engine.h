@@ -14,6 +14,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace petek {
@@ -166,6 +169,15 @@ public:
     HttpClient& http() const;
     Resources& resources() const;
     Random& random() const;
+    // Services of the game's own rooms, found by their type; the program provides them.
+    template <class T> void provide(T& service) {
+        provided_[std::type_index(typeid(T))] = &service;
+    }
+    template <class T> T& service() const {
+        auto it = provided_.find(std::type_index(typeid(T)));
+        if (it == provided_.end()) missingService(typeid(T).name());
+        return *static_cast<T*>(it->second);
+    }
     Device& device() { return *device_; }
     void setDevice(Device* device) { device_ = device ? device : &nullDevice_; }
     AudioOutput& audio() { return *audio_; }
@@ -229,6 +241,7 @@ private:
     std::shared_ptr<int> freezes_ = std::make_shared<int>(0);
     FreezeToken pauseFreeze_; // held while the application is in the background
     Services services_;
+    std::unordered_map<std::type_index, void*> provided_;
     std::deque<InputEvent> events_;
     std::map<int, PointerState> pointers_;
     bool backThisFrame_ = false;

@@ -1,6 +1,7 @@
 #include "puzzle/input/olusan_kelime_list.h"
 
 #include "common/kayit_anahtarlari.h"
+#include "items/envanter.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/utf.h"
@@ -228,8 +229,8 @@ void OlusanKelimeList::normalModOdul() {
 void OlusanKelimeList::karmaModOdul() {
     sesCal(kartOduluSes);
     if (GameObject* kart = kart_G.get()) ucanNesne(*kart, -276, 276, 50, 450);
+    engine().service<Envanter>().ekle(Esya::Kart, 1);
     auto& p = engine().prefs();
-    p.set(anahtar::kartMiktarim, p.get(anahtar::kartMiktarim) + 1);
     if (p.get(anahtar::ilkGosterim) == 0) {
         if (GameObject* panel = ilkOdulPaneli.get()) panel->setActive(true);
         p.set(anahtar::ilkGosterim, 1);
@@ -244,8 +245,7 @@ void OlusanKelimeList::anlamOdul() {
     int a = engine().random().range(1, 7);
     if (o)
         if (auto* t = o->getComponentInChildren<Text>()) t->text = std::to_string(a);
-    auto& p = engine().prefs();
-    p.set(anahtar::anlamMiktarim, p.get(anahtar::anlamMiktarim) + a);
+    engine().service<Envanter>().ekle(Esya::Anlam, a);
 }
 
 void OlusanKelimeList::ilkGostermePaneliniKapat() {

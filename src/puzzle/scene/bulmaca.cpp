@@ -4,6 +4,7 @@
 #include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
 #include "common/sahneler.h"
+#include "items/envanter.h"
 #include "petek/build_config.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -55,12 +56,22 @@ void Bulmaca::ipucuYaz() {
 void Bulmaca::awake() {
     olusanKelimeListNesnesi = gameObject().getComponent<OlusanKelimeList>();
     itemlerim();
+    Envanter& envanter = engine().service<Envanter>();
     int iade = engine().prefs().get(anahtar::BolumdeKullanilanIpucuMiktari);
-    if (iade != 0)
-        engine().prefs().set(anahtar::IpucuMiktarim,
-                             engine().prefs().get(anahtar::IpucuMiktarim) + iade);
-    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
+    if (iade != 0) envanter.ekle(Esya::Ipucu, iade);
+    ipucuMiktarim = envanter.miktar(Esya::Ipucu);
     ipucuYaz();
+    // Every grant shows in the strip at once, wherever it came from in this scene; a hint
+    // grant also brings the in-memory count in step, so the next hint never writes an old
+    // count over it.
+    envanterAboneligi = envanter.dinle([this](Esya e, int yeni) {
+        if (e == Esya::Ipucu) {
+            ipucuMiktarim = yeni;
+            ipucuYaz();
+        } else if (e == Esya::Diploma || e == Esya::Beyin || e == Esya::Anlam) {
+            itemlerim();
+        }
+    });
     if (GameObject* gecis = engine().find("gecisAnimasyon_Ic"))
         if (auto* a = gecis->getComponent<Animator>()) a->enabled = true;
     modaGoreAc();
@@ -363,7 +374,8 @@ bool Bulmaca::harfAc(GameObject& kok) {
 void Bulmaca::ipucuKullan() {
     // The market (or anything else) may have changed the stored count since the scene
     // started; spending from a stale copy would write the grant away.
-    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
+    Envanter& envanter = engine().service<Envanter>();
+    ipucuMiktarim = envanter.miktar(Esya::Ipucu);
     if (ipucuMiktarim <= 0) {
         Log::info("ipucu bitti");
         startSequence(ipucuBitinceOynat());
@@ -377,8 +389,8 @@ void Bulmaca::ipucuKullan() {
         bolumdeIpucuKullanildi = true;
         bolumdeKullanilanIpucuMiktari += 1;
         harfAc(*kok);
-        ipucuMiktarim -= 1;
-        engine().prefs().set(anahtar::IpucuMiktarim, ipucuMiktarim);
+        envanter.harcaYeterse(Esya::Ipucu, 1);
+        ipucuMiktarim = envanter.miktar(Esya::Ipucu);
         if (auto* t = ipucuMiktarim_T.get())
             t->text = ipucuMiktarim == 0 ? "x" : std::to_string(ipucuMiktarim);
         return;
@@ -402,26 +414,26 @@ Sequence Bulmaca::ipucuBitinceOynat() {
 
 void Bulmaca::marketKapat() {
     if (GameObject* m = marketAc_P.get()) m->setActive(false);
-    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
+    ipucuMiktarim = engine().service<Envanter>().miktar(Esya::Ipucu);
     ipucuYaz();
 }
 
 // ---------------------------------------------------------------- counters and offers
 
 void Bulmaca::itemlerim() {
-    diplomaMiktarim = engine().prefs().get(anahtar::diplomaMiktarim);
-    beyinMiktarim = engine().prefs().get(anahtar::beyinMiktarim);
-    anlamMiktarim = engine().prefs().get(anahtar::anlamMiktarim);
+    const Envanter& envanter = engine().service<Envanter>();
+    diplomaMiktarim = envanter.miktar(Esya::Diploma);
+    beyinMiktarim = envanter.miktar(Esya::Beyin);
+    anlamMiktarim = envanter.miktar(Esya::Anlam);
     ipucuYaz();
     if (auto* t = diplomaMiktarim_T.get()) t->text = std::to_string(diplomaMiktarim);
     if (auto* t = beyinMiktarim_T.get()) t->text = std::to_string(beyinMiktarim);
 }
 
 void Bulmaca::kazanilanlariEkle(int kazanilanDiploma, int kazanilanBeyin) {
-    engine().prefs().set(anahtar::diplomaMiktarim,
-                         engine().prefs().get(anahtar::diplomaMiktarim) + kazanilanDiploma);
-    engine().prefs().set(anahtar::beyinMiktarim,
-                         engine().prefs().get(anahtar::beyinMiktarim) + kazanilanBeyin);
+    Envanter& envanter = engine().service<Envanter>();
+    envanter.ekle(Esya::Diploma, kazanilanDiploma);
+    envanter.ekle(Esya::Beyin, kazanilanBeyin);
     itemlerim();
 }
 
@@ -444,11 +456,10 @@ Sequence Bulmaca::gecisIpucuOdul(int odul) {
     co_await wait(2);
     if (GameObject* s = ipucu_G.get())
         ucanNesneUret(*s, -360, 180, -250, 412, std::to_string(odul));
-    engine().prefs().set(anahtar::IpucuMiktarim,
-                         engine().prefs().get(anahtar::IpucuMiktarim) + odul);
-    ipucuMiktarim = engine().prefs().get(anahtar::IpucuMiktarim);
-    if (auto* t = ipucuMiktarim_T.get())
-        t->text = std::to_string(engine().prefs().get(anahtar::IpucuMiktarim));
+    Envanter& envanter = engine().service<Envanter>();
+    envanter.ekle(Esya::Ipucu, odul);
+    ipucuMiktarim = envanter.miktar(Esya::Ipucu);
+    if (auto* t = ipucuMiktarim_T.get()) t->text = std::to_string(envanter.miktar(Esya::Ipucu));
 }
 
 void Bulmaca::ipucuKazan_Reklam() {
@@ -460,19 +471,19 @@ void Bulmaca::ipucuKazan_Reklam() {
 void Bulmaca::odulKazan_Reklam() {
     int k = engine().random().range(0, 2);
     GameObject* sablon = nullptr;
-    auto& p = engine().prefs();
+    Envanter& envanter = engine().service<Envanter>();
     if (k == 2) {
         miktar = 1;
         sablon = anlamG.get();
-        p.set(anahtar::anlamMiktarim, p.get(anahtar::anlamMiktarim) + 1);
+        envanter.ekle(Esya::Anlam, 1);
     } else if (k == 1) {
         miktar = engine().random().range(1, 4);
         sablon = beyinG.get();
-        p.set(anahtar::beyinMiktarim, p.get(anahtar::beyinMiktarim) + miktar);
+        envanter.ekle(Esya::Beyin, miktar);
     } else {
         miktar = engine().random().range(5, 9);
         sablon = kepG.get();
-        p.set(anahtar::diplomaMiktarim, p.get(anahtar::diplomaMiktarim) + miktar);
+        envanter.ekle(Esya::Diploma, miktar);
     }
     uretilecek =
         sablon ? ucanNesneUret(*sablon, -360, 360, -250, 412, std::to_string(miktar)) : nullptr;

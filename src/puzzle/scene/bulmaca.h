@@ -2,6 +2,7 @@
 // finished puzzle and moving on, hints, the counter strip and the rewarded offers.
 #pragma once
 
+#include "items/envanter.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "puzzle/data/bulmaca_model.h"
@@ -121,6 +122,7 @@ private:
     int bolumGecisOdulu = 0;
     std::array<std::string, 12> gecisYazisi;
     std::array<int, 12> bolumDizisi;
+    Envanter::Abonelik envanterAboneligi;
     SequenceHandle ipucuKazan;
     SequenceHandle odulKazan;
     Ref<GameObject> uretilecek;
