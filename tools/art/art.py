@@ -72,9 +72,18 @@ class Canvas:
         return Image.new("RGBA", self.img.size, (0, 0, 0, 0))
 
     def paste(self, layer, blur=0):
+        box = layer.getbbox()
+        if not box:
+            return
         if blur:
-            layer = layer.filter(ImageFilter.GaussianBlur(blur * self.s))
-        self.img = Image.alpha_composite(self.img, layer)
+            # Blur only around what was drawn, with room for the blur to spread.
+            pad = int(blur * self.s * 3)
+            box = (max(0, box[0] - pad), max(0, box[1] - pad), min(layer.width, box[2] + pad),
+                   min(layer.height, box[3] + pad))
+            part = layer.crop(box).filter(ImageFilter.GaussianBlur(blur * self.s))
+        else:
+            part = layer.crop(box)
+        self.img.alpha_composite(part, dest=box[:2])
 
     def _p(self, pts):
         return [(x * self.s, y * self.s) for x, y in pts]
@@ -227,14 +236,26 @@ def letter_cell(cv, cx, cy, r, letter, state="idle", size=None):
         cv.text((cx, cy), letter, BOLD, size or r * 0.8, rgba(ink))
 
 
-def save_png(img, path, colors=96, dither=False):
-    """Writes `img` as an 8-bit palette PNG. Quantising by median cut is deterministic, so the
-    same script gives the same bytes on every run and regenerating leaves the tree unchanged."""
+# Colours that must come out exact however small their patch: median cut alone would blend a
+# lone token or badge into a neighbouring shade.
+KEY_COLORS = [BG_TOP, BG_BOTTOM, RIBBON, DIPLOMA, BRAIN, FREE_LETTER, ITEM_OFFER, STORE, CELL_RIM,
+              CELL_IDLE, MEANING, SELECTED, INK, WHITE, (0, 0, 0)]
+
+
+def save_png(img, path, colors=128, keep=()):
+    """Writes `img` as an 8-bit palette PNG: median cut finds the shades of the picture, the
+    game's key colours (and `keep`) are added to them, and every pixel takes the nearest entry
+    without dithering. All of it is deterministic, so a rerun writes the same bytes."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    q = img.convert("RGB").quantize(
-        colors=colors, method=Image.Quantize.MEDIANCUT,
-        dither=Image.Dither.FLOYDSTEINBERG if dither else Image.Dither.NONE)
-    q.save(path, optimize=True)
+    rgb = img.convert("RGB")
+    fixed = [tuple(c[:3]) for c in KEY_COLORS + list(keep)]
+    shades = rgb.quantize(colors=colors - len(fixed), method=Image.Quantize.MEDIANCUT)
+    palette = shades.getpalette()[:3 * (colors - len(fixed))]
+    for c in fixed:
+        palette += list(c)
+    holder = Image.new("P", (1, 1))
+    holder.putpalette(palette + [0] * (768 - len(palette)))
+    rgb.quantize(palette=holder, dither=Image.Dither.NONE).save(path, optimize=True)
     return os.path.getsize(path)
 
 

@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import art  # noqa: E402
-from art import BOLD, BOOK, CONDENSED_BOLD, Canvas, rgba  # noqa: E402
+from art import BOLD, CONDENSED_BOLD, Canvas, rgba  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -142,7 +142,9 @@ def make_cards(only=None):
         if only and key not in only:
             continue
         path = os.path.join(ASSETS, picture + ".png")
-        size = art.save_png(card(category, key, title), path, colors=96)
+        c = CATEGORIES[category]
+        size = art.save_png(card(category, key, title), path, colors=112,
+                            keep=[c["top"], c["bottom"], c["deep"], (0xFF, 0xF4, 0xD6)])
         made.append((os.path.relpath(path, ROOT), size))
         if size > CARD_BUDGET:
             sys.exit(f"make_art.py: {path} is {size} bytes, over the {CARD_BUDGET} budget")
