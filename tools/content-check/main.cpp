@@ -5,16 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "card_check.h"
 #include "content_check.h"
 
 namespace {
 
 int kullanim(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s --assets DIR [--allow FILE] [--dict-dir DIR]\n"
+                 "usage: %s --assets DIR [--allow FILE] [--dict-dir DIR] [--cards]\n"
                  "  --assets    folder holding NormalMod/, tersine, eng, almanca\n"
                  "  --allow     allow list, lines \"LANG WORD # reason\" (LANG tr, en or de)\n"
-                 "  --dict-dir  hunspell dictionaries (default /usr/share/hunspell)\n",
+                 "  --dict-dir  hunspell dictionaries (default /usr/share/hunspell)\n"
+                 "  --cards     also check the knowledge cards under Kartlar/ and Biografi/\n",
                  program);
     return 2;
 }
@@ -24,8 +26,13 @@ int kullanim(const char* program) {
 int main(int argc, char** argv) {
     petek::content::Ayarlar ayarlar;
     bool varlikVar = false;
+    bool kartlar = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--cards") {
+            kartlar = true;
+            continue;
+        }
         if (i + 1 >= argc) return kullanim(argv[0]);
         if (arg == "--assets") {
             ayarlar.varliklar = argv[++i];
@@ -42,10 +49,15 @@ int main(int argc, char** argv) {
 
     std::vector<petek::content::Sorun> sorunlar;
     const auto ozet = petek::content::denetle(ayarlar, sorunlar);
+    if (kartlar) {
+        const auto kartSorunlari = petek::content::kartlariDenetle(ayarlar.varliklar);
+        sorunlar.insert(sorunlar.end(), kartSorunlari.begin(), kartSorunlari.end());
+    }
     for (const auto& s : sorunlar)
         std::printf("%s: %s\n", s.yer.c_str(), s.mesaj.c_str());
     if (!sorunlar.empty()) std::printf("\n");
     std::printf("%s\n", petek::content::ozetTablosu(ozet).c_str());
+    if (kartlar) std::printf("knowledge cards checked: %zu\n", petek::kartKatalogu.size());
     if (sorunlar.empty()) {
         std::printf("content check passed\n");
         return 0;

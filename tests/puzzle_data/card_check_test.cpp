@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "card_check.h"
+
+namespace fs = std::filesystem;
+using petek::KartBilgisi;
+using petek::content::httpsAdresiMi;
+using petek::content::kartlariDenetle;
+using petek::content::katalogDuzeniniDenetle;
+using petek::content::Sorun;
+
+namespace {
+
+const fs::path fikstur = fs::path(PETEK_SOURCE_DIR) / "tests" / "puzzle_data" / "fixtures";
+constexpr const char* link = "https://tr.wikipedia.org/wiki/Bal_ar%C4%B1s%C4%B1";
+
+std::string hepsi(const std::vector<Sorun>& s) {
+    std::string out;
+    for (const auto& x : s)
+        out += x.yer + ": " + x.mesaj + "\n";
+    return out;
+}
+
+// Each case works in a fresh copy of the fixture, so byte-level faults can be written into it.
+class KartDenetimi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kok_ = fs::temp_directory_path() /
+               ("petek-cards-" + std::to_string(std::random_device{}()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(kok_);
+        fs::copy(fikstur / "cards", kok_, fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(kok_, ec);
+    }
+    void yaz(const std::string& dosya, const std::string& bayt) {
+        std::ofstream(kok_ / dosya, std::ios::binary) << bayt;
+    }
+    std::vector<Sorun> denetle(const KartBilgisi& k) {
+        return kartlariDenetle(kok_, std::span<const KartBilgisi>(&k, 1));
+    }
+    fs::path kok_;
+};
+
+TEST_F(KartDenetimi, SoundCardPasses) {
+    const KartBilgisi k{"Spor", "Kartlar/Spor/iyi", "Biografi/sporcular/iyi", "İyi Kart", link};
+    EXPECT_TRUE(denetle(k).empty()) << hepsi(denetle(k));
+}
+
+TEST_F(KartDenetimi, EachFaultIsNamedWithItsResource) {
+    // "ş" is two bytes: lengths count characters, not bytes.
+    std::string s400, s399, s900, s901;
+    for (int i = 0; i < 901; ++i) {
+        if (i < 399) s399 += "ş";
+        if (i < 400) s400 += "ş";
+        if (i < 900) s900 += "ş";
+        s901 += "ş";
+    }
+    yaz("Biografi/sporcular/s400.txt", s400);
+    yaz("Biografi/sporcular/s900.txt", s900);
+    yaz("Biografi/sporcular/s399.txt", s399);
+    yaz("Biografi/sporcular/s901.txt", s901);
+    yaz("Biografi/sporcular/bom.txt", "\xEF\xBB\xBF" + s400);
+    yaz("Biografi/sporcular/bozuk.txt", s400 + "\xC3(");
+    yaz("Biografi/sporcular/uzunKod.txt", s400 + "\xC0\xAF"); // an overlong "/"
+    yaz("Biografi/sporcular/satirSonu.txt", s400 + "\n");
+    yaz("Biografi/sporcular/crlf.txt", s400 + "\r\nson");
+    yaz("Kartlar/Spor/metin.png", "not a picture at all, just words");
+    yaz("Kartlar/Spor/kucuk.png",
+        std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x40\0\0\0\x40", 24));
+
+    struct Durum {
+        const char* resim;
+        const char* metin;
+        const char* url;
+        std::string yer;
+        std::string parca;
+    };
+    const char* iyiR = "Kartlar/Spor/iyi";
+    const char* iyiM = "Biografi/sporcular/iyi";
+    const std::vector<Durum> durumlar = {
+        {"Kartlar/Spor/yok", iyiM, link, "Kartlar/Spor/yok",
+         "picture missing (looked for Kartlar/Spor/yok.png)"},
+        {"Kartlar/Spor/metin", iyiM, link, "Kartlar/Spor/metin", "not a PNG picture"},
+        {"Kartlar/Spor/kucuk", iyiM, link, "Kartlar/Spor/kucuk", "64 x 64, expected 512 x 512"},
+        {iyiR, "Biografi/sporcular/yok", link, "Biografi/sporcular/yok", "text missing"},
+        {iyiR, "Biografi/sporcular/kisa", link, "Biografi/sporcular/kisa",
+         "37 characters, expected 400 to 900"},
+        {iyiR, "Biografi/sporcular/s399", link, "Biografi/sporcular/s399", "399 characters"},
+        {iyiR, "Biografi/sporcular/s901", link, "Biografi/sporcular/s901", "901 characters"},
+        {iyiR, "Biografi/sporcular/bom", link, "Biografi/sporcular/bom", "byte order mark"},
+        {iyiR, "Biografi/sporcular/bozuk", link, "Biografi/sporcular/bozuk",
+         "not valid UTF-8 at byte 800"},
+        {iyiR, "Biografi/sporcular/uzunKod", link, "Biografi/sporcular/uzunKod",
+         "not valid UTF-8 at byte 800"},
+        {iyiR, "Biografi/sporcular/satirSonu", link, "Biografi/sporcular/satirSonu",
+         "white space at the start or end"},
+        {iyiR, "Biografi/sporcular/crlf", link, "Biografi/sporcular/crlf", "carriage returns"},
+        {iyiR, iyiM, "http://tr.wikipedia.org/wiki/Ar%C4%B1", "kartKatalogu[0]",
+         "not a well-formed https address"},
+        {iyiR, "../../etc/passwd", link, "kartKatalogu[0]", "bad text path"},
+    };
+    for (const auto& d : durumlar) {
+        const auto s = denetle({"Spor", d.resim, d.metin, "Başlık", d.url});
+        ASSERT_EQ(s.size(), 1u) << d.yer << "\n" << hepsi(s);
+        EXPECT_EQ(s[0].yer, d.yer);
+        EXPECT_NE(s[0].mesaj.find(d.parca), std::string::npos) << s[0].mesaj;
+    }
+    for (const char* sinirda : {"Biografi/sporcular/s400", "Biografi/sporcular/s900"}) {
+        const auto s = denetle({"Spor", iyiR, sinirda, "Başlık", link});
+        EXPECT_TRUE(s.empty()) << hepsi(s);
+    }
+}
+
+TEST_F(KartDenetimi, APathUsedTwiceIsReported) {
+    const std::array<KartBilgisi, 2> iki{{
+        {"Spor", "Kartlar/Spor/iyi", "Biografi/sporcular/iyi", "Bir", link},
+        {"Spor", "Kartlar/Spor/iyi", "Biografi/sporcular/iyi", "İki", link},
+    }};
+    const auto s = kartlariDenetle(kok_, iki);
+    ASSERT_EQ(s.size(), 2u) << hepsi(s);
+    EXPECT_EQ(s[0].yer, "kartKatalogu[1]");
+    EXPECT_NE(s[0].mesaj.find("picture Kartlar/Spor/iyi is used by an earlier card"),
+              std::string::npos);
+    EXPECT_NE(s[1].mesaj.find("text Biografi/sporcular/iyi is used"), std::string::npos);
+}
+
+TEST(KartKatalogu, GameCatalogueKeepsItsShape) {
+    EXPECT_TRUE(katalogDuzeniniDenetle(petek::kartKatalogu).empty())
+        << hepsi(katalogDuzeniniDenetle(petek::kartKatalogu));
+}
+
+TEST(KartKatalogu, ShapeFaultsAreFound) {
+    struct Durum {
+        std::size_t kart;
+        KartBilgisi yeni;
+        std::string parca;
+    };
+    const std::vector<Durum> durumlar = {
+        {3,
+         {"Spor", "Kartlar/Spor/a", "Biografi/sporcular/a", "A", link},
+         "expected \"Degerliler\""},
+        {12,
+         {"Spor", "Kartlar/Spor/ayni", "Biografi/sporcular/ayni", "A", link},
+         "card 12 needs a picture key of its own"},
+        {9,
+         {"Spor", "Kartlar/Spor/bir", "Biografi/sporcular/iki", "A", link},
+         "picture key \"bir\" differs from text key \"iki\""},
+        {16,
+         {"Takdirlik", "Kartlar/Takdirlik/a", "Biografi/takdirlik/a", "A", link},
+         "text path \"Biografi/takdirlik/a\" is not Biografi/ and a lowerCamel key"},
+        {0,
+         {"Degerliler", "Kartlar/Degerliler/MimarSinan", "Biografi/degerliler/MimarSinan", "A",
+          link},
+         "is not Kartlar/Degerliler/ and a lowerCamel key"},
+    };
+    for (const auto& d : durumlar) {
+        auto kopya = petek::kartKatalogu;
+        kopya[d.kart] = d.yeni;
+        const auto s = katalogDuzeniniDenetle(kopya);
+        ASSERT_FALSE(s.empty()) << d.parca;
+        EXPECT_EQ(s[0].yer, "kartKatalogu[" + std::to_string(d.kart) + "]");
+        EXPECT_NE(s[0].mesaj.find(d.parca), std::string::npos) << s[0].mesaj;
+    }
+    const std::array<KartBilgisi, 17> eksik{};
+    EXPECT_EQ(katalogDuzeniniDenetle(eksik).at(0).mesaj, "17 cards, expected 18");
+}
+
+TEST(KartKatalogu, HttpsAddresses) {
+    for (const char* iyi : {"https://tr.wikipedia.org/wiki/Naim_S%C3%BCleymano%C4%9Flu",
+                            "https://www.youtube.com/results?search_query=Mete+Gazoz",
+                            "https://example.org", "https://a-b.example.org/x#y"})
+        EXPECT_TRUE(httpsAdresiMi(iyi)) << iyi;
+    for (const char* kotu :
+         {"http://tr.wikipedia.org/wiki/A", "https://", "https://localhost/a", "ftp://a.org/x",
+          "https://tr.wikipedia.org/wiki/Naim Süleymanoğlu", "https://tr.wikipedia.org/wiki/%zz",
+          "https://tr.wikipedia.org/wiki/%4", "https://ex..com/", "https://.example.org/",
+          "https://exa_mple.org/", "https://example.org/a\"b", "HTTPS://example.org"})
+        EXPECT_FALSE(httpsAdresiMi(kotu)) << kotu;
+}
+
+} // namespace
