@@ -59,6 +59,33 @@ GameObject& background(Engine& e, GameObject* parent) {
     return bg;
 }
 
+GameObject& karartma(Engine& e, GameObject* parent, const std::string& name) {
+    GameObject& k = object(e, parent, name, {0, 0}, {720, 1280});
+    image(k, palette::dim);
+    return k;
+}
+
+GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
+                 Color renk, float radius) {
+    GameObject& p = object(e, parent, name, position, size);
+    image(p, renk, ImageShape::RoundedRect, radius).dropShadow = true;
+    return p;
+}
+
+GameObject& yuvarlakDugme(Engine& e, GameObject* parent, const std::string& name, Vec2 position,
+                          float cap, Color renk, const std::string& simge, float simgePunto,
+                          std::function<void()> tik, const std::string& simgeEki, Color rim) {
+    GameObject& b = object(e, parent, name, position, {cap, cap});
+    auto& img = image(b, renk, ImageShape::Circle);
+    img.outlineColor = rim;
+    img.outlineWidth = 4;
+    img.dropShadow = true;
+    b.addComponent<Button>().onClick = std::move(tik);
+    GameObject& s = object(e, &b, name + simgeEki, {0, 2}, {cap * 0.84f, cap * 0.6f});
+    text(s, simge, simgePunto, colors::white);
+    return b;
+}
+
 void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed) {
     auto& a = panel.addComponent<Animator>();
     a.chooser = [](const Animator& an) { return an.getBool("geriTusu") ? "kapan" : "acil"; };

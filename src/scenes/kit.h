@@ -59,6 +59,19 @@ GameObject& button(Engine& e, GameObject* parent, const std::string& name,
 // The full-canvas background with the game's gradient.
 GameObject& background(Engine& e, GameObject* parent);
 
+// A layer over the whole canvas that dims what lies behind it and takes its presses: the
+// backdrop of every modal panel.
+GameObject& karartma(Engine& e, GameObject* parent, const std::string& name);
+// A panel's card: a rounded box with a soft shadow.
+GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
+                 Color renk = palette::panel, float radius = 40);
+// A round button: a disc with a light rim and a shadow, its glyph as the first text (a child
+// named name + glyphSuffix).
+GameObject& yuvarlakDugme(Engine& e, GameObject* parent, const std::string& name, Vec2 position,
+                          float cap, Color renk, const std::string& simge, float simgePunto,
+                          std::function<void()> tik, const std::string& simgeEki = "_simge",
+                          Color rim = Color{1, 1, 1, 0.85f});
+
 // The panel's pop animation: opening while "geriTusu" is false, closing when it is true;
 // onClosed runs at the end of the closing clip (it hides the panel).
 void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed);

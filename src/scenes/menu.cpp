@@ -36,24 +36,12 @@ GameObject& dugme(Engine& e, GameObject* parent, const std::string& name, const 
 
 GameObject& kapatDugmesi(Engine& e, GameObject* parent, const std::string& name, Vec2 at,
                          std::function<void()> tik) {
-    GameObject& b = object(e, parent, name, at, {84, 84});
-    auto& img = image(b, palette::danger, ImageShape::Circle);
-    img.outlineColor = colors::white;
-    img.outlineWidth = 4;
-    img.dropShadow = true;
-    auto& btn = b.addComponent<Button>();
-    btn.onClick = std::move(tik);
-    GameObject& s = object(e, &b, name + "_Yazi", {0, 2}, {70, 60});
-    text(s, "✕", 40, colors::white);
-    return b;
+    return yuvarlakDugme(e, parent, name, at, 84, palette::danger, "✕", 40, std::move(tik), "_Yazi",
+                         colors::white);
 }
 
-GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
-                 Color renk = panelRengi) {
-    GameObject& p = object(e, parent, name, at, size);
-    auto& img = image(p, renk, ImageShape::RoundedRect, 36);
-    img.dropShadow = true;
-    return p;
+GameObject& menuKarti(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size) {
+    return kart(e, parent, name, at, size, panelRengi, 36);
 }
 
 // A dialog inside the settings panel: opaque, so that the settings buttons do not show through.
@@ -64,13 +52,6 @@ GameObject& dialog(Engine& e, GameObject* parent, const std::string& name, Vec2 
     img.outlineWidth = 4;
     img.dropShadow = true;
     return d;
-}
-
-// A full-canvas layer that dims what lies behind it and takes its presses.
-GameObject& katman(Engine& e, GameObject* parent, const std::string& name) {
-    GameObject& k = object(e, parent, name, {0, 0}, kanvasBoyutu);
-    image(k, palette::dim);
-    return k;
 }
 
 Text& metin(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size, float punto,
@@ -313,16 +294,16 @@ void buildMenuScene(Engine& e) {
     }
 
     // ---- the dim layer behind an open dialog
-    GameObject& kararti = katman(e, &kanvas, "kararti_P");
+    GameObject& kararti = karartma(e, &kanvas, "kararti_P");
     kararti.setActive(false);
     menu.kararti_P = &kararti;
 
     // ---- mode panels. Only the Turkish one is ever opened: English and German start their
     // own mode from the play button; the back key still looks at all three.
     {
-        GameObject& modlar = katman(e, &kanvas, "modlar_P");
+        GameObject& modlar = karartma(e, &kanvas, "modlar_P");
         menu.modlar_P = &modlar;
-        GameObject& k = kart(e, &modlar, "modlarKart", {0, 0}, {620, 880});
+        GameObject& k = menuKarti(e, &modlar, "modlarKart", {0, 0}, {620, 880});
         label(e, &k, "modlarBaslik", "OYUN MODLARI", {0, 360}, {440, 70}, 46, palette::ink);
         kapatDugmesi(e, &k, "modlarKapat_B", {250, 372}, islem(menu, &Anamenu::paneller));
         struct Mod {
@@ -344,8 +325,8 @@ void buildMenuScene(Engine& e) {
     }
     for (auto* alan : {&menu.modlar_P_Eng, &menu.modlar_P_German}) {
         GameObject& p =
-            katman(e, &kanvas, alan == &menu.modlar_P_Eng ? "modlar_P_Eng" : "modlar_P_German");
-        kart(e, &p, p.name + "_Kart", {0, 0}, {620, 880});
+            karartma(e, &kanvas, alan == &menu.modlar_P_Eng ? "modlar_P_Eng" : "modlar_P_German");
+        menuKarti(e, &p, p.name + "_Kart", {0, 0}, {620, 880});
         p.setActive(false);
         *alan = &p;
     }
@@ -353,7 +334,7 @@ void buildMenuScene(Engine& e) {
     // ---- settings panel: title, close button, the buttons' group and the dialogs, which
     // share the panel's content as their parent with "kapat_B".
     {
-        GameObject& panel = kart(e, &kanvas, "ayarlar_P", {0, 0}, {660, 900});
+        GameObject& panel = menuKarti(e, &kanvas, "ayarlar_P", {0, 0}, {660, 900});
         // Once the panel has closed, by any way, the settings behaviour goes passive with it.
         panelKapanisi(panel, [ayarRef] {
             if (Ayarlar* a = ayarRef.get()) a->ayarlariPasifHaleGetir();
@@ -458,7 +439,7 @@ void buildMenuScene(Engine& e) {
 
     // ---- market panel: the product buttons arrive with the market itself.
     {
-        GameObject& panel = kart(e, &kanvas, "market_P", {0, 0}, {640, 980});
+        GameObject& panel = menuKarti(e, &kanvas, "market_P", {0, 0}, {640, 980});
         panelKapanisi(panel);
         panel.setActive(false);
         menu.market_P = &panel;
@@ -472,7 +453,7 @@ void buildMenuScene(Engine& e) {
 
     // ---- exit dialog
     {
-        GameObject& panel = kart(e, &kanvas, "cikis_P", {0, 0}, {600, 480});
+        GameObject& panel = menuKarti(e, &kanvas, "cikis_P", {0, 0}, {600, 480});
         panelKapanisi(panel);
         menu.cikis_P = &panel;
         ayar.cikisMetni = &metin(e, &panel, "cikisMetni", {0, 90}, {540, 200}, 36);
@@ -488,10 +469,10 @@ void buildMenuScene(Engine& e) {
 
     // ---- language panel: each language by its own name and flag.
     {
-        GameObject& panel = katman(e, &kanvas, "dilSec_P");
+        GameObject& panel = karartma(e, &kanvas, "dilSec_P");
         panel.setActive(false);
         menu.dilSec_P = &panel;
-        GameObject& k = kart(e, &panel, "dilSecKart", {0, 0}, {560, 640});
+        GameObject& k = menuKarti(e, &panel, "dilSecKart", {0, 0}, {560, 640});
         const char* adlar[] = {"Türkçe", "English", "Deutsch"};
         for (int i = 0; i < 3; ++i) {
             std::string name = "dil_" + std::to_string(i) + "_B";

@@ -107,15 +107,7 @@ GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, flo
                      const std::string& simge, const std::string& etiket,
                      std::function<void()> tik) {
     using namespace kit;
-    GameObject& b = object(e, parent, name, {x, 14}, {104, 104});
-    auto& img = image(b, renk, ImageShape::Circle);
-    img.outlineColor = Color{1, 1, 1, 0.85f};
-    img.outlineWidth = 4;
-    img.dropShadow = true;
-    auto& btn = b.addComponent<Button>();
-    btn.onClick = std::move(tik);
-    GameObject& s = object(e, &b, name + "_simge", {0, 0}, {100, 60});
-    text(s, simge, 46, colors::white);
+    GameObject& b = yuvarlakDugme(e, parent, name, {x, 14}, 104, renk, simge, 46, std::move(tik));
     GameObject& l = object(e, &b, name + "_etiket", {0, -80}, {160, 30});
     text(l, etiket, 22, colors::white);
     return b;
@@ -279,22 +271,19 @@ void buildPuzzleScene(Engine& e) {
     bulmaca.oyunSonuAnamenu_B = &anaMenu;
 
     // The scene's market panel: the shop itself comes with the items.
-    GameObject& market = object(e, nullptr, "marketAc_P", {0, 0}, {720, 1280});
-    image(market, palette::dim);
-    GameObject& kart = object(e, &market, "marketKarti", {0, 40}, {600, 560});
-    image(kart, palette::panel, ImageShape::RoundedRect, 40).dropShadow = true;
-    label(e, &kart, "marketBaslik_T", E.marketBaslik, {0, 200}, {560, 70}, 40, palette::ink);
-    label(e, &kart, "marketMetin_T", E.marketMetin, {0, 40}, {540, 200}, 28, palette::ink, false);
-    button(e, &kart, "marketKapat_B", E.tamam, {0, -190}, {260, 80}, palette::store,
+    GameObject& market = karartma(e, nullptr, "marketAc_P");
+    GameObject& marketKarti = kart(e, &market, "marketKarti", {0, 40}, {600, 560});
+    label(e, &marketKarti, "marketBaslik_T", E.marketBaslik, {0, 200}, {560, 70}, 40, palette::ink);
+    label(e, &marketKarti, "marketMetin_T", E.marketMetin, {0, 40}, {540, 200}, 28, palette::ink,
+          false);
+    button(e, &marketKarti, "marketKapat_B", E.tamam, {0, -190}, {260, 80}, palette::store,
            islem(bulmaca, &Bulmaca::marketKapat));
     market.setActive(false);
     bulmaca.marketAc_P = &market;
 
     // The first card ever: freezes the game until closed.
-    GameObject& ilk = object(e, nullptr, "ilkOdulPaneli", {0, 0}, {720, 1280});
-    image(ilk, palette::dim);
-    GameObject& ilkKart = object(e, &ilk, "ilkOdulKarti", {0, 40}, {600, 520});
-    image(ilkKart, palette::panel, ImageShape::RoundedRect, 40).dropShadow = true;
+    GameObject& ilk = karartma(e, nullptr, "ilkOdulPaneli");
+    GameObject& ilkKart = kart(e, &ilk, "ilkOdulKarti", {0, 40}, {600, 520});
     label(e, &ilkKart, "ilkOdulBaslik_T", E.ilkKartBaslik, {0, 170}, {560, 70}, 40, palette::ink);
     label(e, &ilkKart, "ilkOdulMetin_T", E.ilkKartMetin, {0, 10}, {540, 220}, 28, palette::ink,
           false);

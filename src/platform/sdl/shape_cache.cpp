@@ -1,5 +1,4 @@
 #include "platform/sdl/shape_cache.h"
-#include "platform/sdl/cache_eviction.h"
 
 #include "platform/engine/log.h"
 #include "platform/sdl/draw_list.h"
@@ -109,11 +108,6 @@ Rgba paintShape(const ShapeKey& k, float x, float y) {
     return out;
 }
 
-ShapeCache::~ShapeCache() {
-    for (auto& [k, e] : entries_)
-        if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
-}
-
 ShapeTexture ShapeCache::paint(const ShapeKey& key) {
     ShapeTexture out;
     out.pad = shapePadding(key);
@@ -159,18 +153,11 @@ ShapeTexture ShapeCache::paint(const ShapeKey& key) {
 }
 
 const ShapeTexture& ShapeCache::get(const ShapeKey& key) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        ++paints_;
-        it = entries_.emplace(key, Entry{paint(key), frame_}).first;
-    }
-    it->second.lastUsed = frame_;
-    return it->second.tex;
+    return cache_.get(key, [this](const ShapeKey& k) { return paint(k); });
 }
 
 void ShapeCache::endFrame() {
-    ++frame_;
-    evictStale(entries_, frame_, kKeepFrames, kMaxEntries);
+    cache_.endFrame();
 }
 
 } // namespace petek

@@ -2,6 +2,7 @@
 // soft shadow) painted once per look into textures, so a frame only copies them. Private.
 #pragma once
 
+#include "platform/sdl/texture_cache.h"
 #include "platform/ui/ui.h"
 
 #include <SDL.h>
@@ -51,7 +52,6 @@ int shapePadding(const ShapeKey& key);
 class ShapeCache {
 public:
     ShapeCache() = default;
-    ~ShapeCache();
     ShapeCache(const ShapeCache&) = delete;
     ShapeCache& operator=(const ShapeCache&) = delete;
 
@@ -60,23 +60,17 @@ public:
     const ShapeTexture& get(const ShapeKey& key);
     void endFrame();
 
-    std::uint64_t paints() const { return paints_; }
-    std::size_t size() const { return entries_.size(); }
+    std::uint64_t paints() const { return cache_.made(); }
+    std::size_t size() const { return cache_.size(); }
 
     static constexpr std::uint64_t kKeepFrames = 120;
     static constexpr std::size_t kMaxEntries = 400;
 
 private:
-    struct Entry {
-        ShapeTexture tex;
-        std::uint64_t lastUsed = 0;
-    };
     ShapeTexture paint(const ShapeKey& key);
 
     SDL_Renderer* renderer_ = nullptr;
-    std::map<ShapeKey, Entry> entries_;
-    std::uint64_t frame_ = 0;
-    std::uint64_t paints_ = 0;
+    TextureCache<ShapeKey, ShapeTexture> cache_{kKeepFrames, kMaxEntries};
 };
 
 } // namespace petek

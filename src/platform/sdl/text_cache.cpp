@@ -1,5 +1,4 @@
 #include "platform/sdl/text_cache.h"
-#include "platform/sdl/cache_eviction.h"
 
 #include "platform/engine/log.h"
 #include "platform/resources/resources.h"
@@ -57,8 +56,6 @@ std::vector<std::string> split(const std::string& s, char sep) {
 } // namespace
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : entries_)
-        if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
     for (auto& [key, f] : fonts_)
         TTF_CloseFont(f);
 }
@@ -261,19 +258,12 @@ TextTexture TextCache::render(const TextKey& key) {
 }
 
 const TextTexture& TextCache::get(const TextKey& key) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        if (!ready()) return empty_;
-        ++renders_;
-        it = entries_.emplace(key, Entry{render(key), frame_}).first;
-    }
-    it->second.lastUsed = frame_;
-    return it->second.tex;
+    if (!ready()) return empty_;
+    return cache_.get(key, [this](const TextKey& k) { return render(k); });
 }
 
 void TextCache::endFrame() {
-    ++frame_;
-    evictStale(entries_, frame_, kKeepFrames, kMaxEntries);
+    cache_.endFrame();
 }
 
 } // namespace petek

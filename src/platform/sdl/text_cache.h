@@ -5,6 +5,8 @@
 #include "platform/ui/ui.h"
 
 #include <SDL.h>
+
+#include "platform/sdl/texture_cache.h"
 #include <SDL_ttf.h>
 
 #include <cstdint>
@@ -59,8 +61,8 @@ public:
     // chosen for it.
     int lineSkip(bool bold, int lineHeight);
 
-    std::uint64_t renders() const { return renders_; }
-    std::size_t size() const { return entries_.size(); }
+    std::uint64_t renders() const { return cache_.made(); }
+    std::size_t size() const { return cache_.size(); }
     bool ready() const { return !fontData_[0].empty(); }
 
     // Frames an unused text stays cached. A traced word changes on every cell; its old spellings
@@ -69,10 +71,6 @@ public:
     static constexpr std::size_t kMaxEntries = 600;
 
 private:
-    struct Entry {
-        TextTexture tex;
-        std::uint64_t lastUsed = 0;
-    };
     TTF_Font* font(bool bold, int lineHeight);
     TextTexture render(const TextKey& key);
     void wrapLines(TTF_Font* f, const std::string& text, int wrapWidth, int spacing,
@@ -84,9 +82,7 @@ private:
     std::vector<unsigned char> fontData_[2]; // regular, bold: opened at any size from memory
     double heightPerPoint_[2] = {1.164, 1.164};
     std::map<std::pair<int, int>, TTF_Font*> fonts_; // (bold, point size)
-    std::map<TextKey, Entry> entries_;
-    std::uint64_t frame_ = 0;
-    std::uint64_t renders_ = 0;
+    TextureCache<TextKey, TextTexture> cache_{kKeepFrames, kMaxEntries};
     TextTexture empty_;
 };
 
