@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the first normal-mode puzzle in the real window, as a person would with a mouse.
 
-On a private Xvfb: writes "Mod" = "normal" into a fresh store with petek-sim, learns from a
+On the X display it is given (tools/with-display starts a private one): writes "Mod" = "normal" into a fresh store with petek-sim, learns from a
 copy of that store where the answer's letters stand (same seed, same board), starts petek,
 drags along each answer with xdotool, lets the game move on, closes the window and reads the
 saved state back: the puzzle counter must have advanced to 1 and diplomas must have been paid.
@@ -22,36 +22,6 @@ CANVAS_W, CANVAS_H = 720, 1280
 def fail(message):
     print("e2e: FAIL: " + message, file=sys.stderr)
     sys.exit(1)
-
-
-def start_xvfb():
-    """The first free display from :90 to :140; -displayfd says when it is ready."""
-    for n in range(90, 141):
-        if os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        r, w = os.pipe()
-        proc = subprocess.Popen(
-            ["Xvfb", ":%d" % n, "-screen", "0", "1280x2048x24", "-nolisten", "tcp",
-             "-noreset", "-displayfd", str(w)],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        got = b""
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and b"\n" not in got:
-            ready, _, _ = select.select([r], [], [], 0.2)
-            if ready:
-                chunk = os.read(r, 32)
-                if not chunk:
-                    break
-                got += chunk
-            if proc.poll() is not None:
-                break
-        os.close(r)
-        if got.strip() == str(n).encode():
-            return proc, ":%d" % n
-        proc.kill()
-        proc.wait()
-    fail("no free X display between :90 and :140")
 
 
 def sim(args, data_dir, script):
@@ -134,8 +104,9 @@ def main():
         fail("board letters %s are not the answers %s joined" % (letters, answers))
     print("e2e: topic %s, answers %s, cells %s" % (topic, answers, [c[0] for c in cells]))
 
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software",
+    if not os.environ.get("DISPLAY"):
+        fail("no X display: run it through tools/with-display")
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software",
                SDL_AUDIODRIVER="dummy", HOME=home, XDG_DATA_HOME=os.path.join(home, "share"))
     env.pop("WAYLAND_DISPLAY", None)
     game = None
@@ -200,8 +171,6 @@ def main():
         if game is not None:
             game.kill()
             game.wait()
-        xvfb.terminate()
-        xvfb.wait()
 
     state = sim(args, data, "print-int sonBulmacaNo\nprint-int diplomaMiktarim\nprint-string Mod\n")
     values = dict(line.split("=", 1) for line in state)

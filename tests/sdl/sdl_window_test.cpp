@@ -5,7 +5,6 @@
 #include "platform/resources/resources.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/ui.h"
-#include "xvfb.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,9 +32,10 @@ constexpr Color kHexColor = Color::hex(0x33CC55);
 constexpr Color kRim = Color::hex(0xC99A2E);
 constexpr Color kButton = Color::hex(0xE8772E);
 
-petek::testing::Xvfb& display() {
-    static auto server = std::make_unique<petek::testing::Xvfb>();
-    return *server;
+// The display tools/with-display gives the run.
+bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
 }
 
 fs::path outDir() {
@@ -165,7 +165,7 @@ Picture decode(const fs::path& file) {
 class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(display().started()) << display().error();
+        ASSERT_TRUE(haveDisplay()) << "no X display: run the tests through tools/with-display";
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }

@@ -307,6 +307,26 @@ TEST(Prefs, LongRunsOfWritesAreCheckpointedInTheBackground) {
     EXPECT_EQ(Prefs::open(dir.path())->getInt("sayac"), 1999);
 }
 
+TEST(Prefs, WithoutAThreadTheLogIsCopiedOnTheCallersThread) {
+    TempDir dir;
+    auto p = Prefs::open(dir.path(), Prefs::Threads::None);
+    ASSERT_TRUE(p->persistent());
+    for (int i = 0; i < 3000; ++i)
+        p->setInt("sayac", i);
+    EXPECT_EQ(p->backgroundCheckpoints(), 0u);
+    // SQLite's own checkpoint ran inside the writes: the log never grew past its threshold.
+    EXPECT_LT(fs::file_size(dir / "prefs.sqlite3-wal"), 1500u * 4096u);
+    Prefs::Batch b;
+    b.setInt("a", 1).setString("b", "iki");
+    EXPECT_TRUE(p->apply(b));
+    p->onPause();
+    EXPECT_EQ(fs::file_size(dir / "prefs.sqlite3-wal"), 0u);
+    p.reset();
+    auto again = Prefs::open(dir.path(), Prefs::Threads::None);
+    EXPECT_EQ(again->getInt("sayac"), 2999);
+    EXPECT_EQ(again->getString("b"), "iki");
+}
+
 // ---- Damaged files ---------------------------------------------------------------------------
 
 // A database file made by SQLite itself, holding whatever the statement creates.
