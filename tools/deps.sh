@@ -11,6 +11,8 @@ packages=(
   hunspell libhunspell-dev hunspell-tr hunspell-de-de hunspell-en-us
   libcli11-dev
   xvfb xauth xdotool sox clang-format
+  # The golden scenarios are also run against libc++, whose standard library differs.
+  clang-16 libc++-16-dev libc++abi-16-dev
 )
 
 missing=()

@@ -8,7 +8,7 @@ namespace petek {
 std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath) const {
     std::filesystem::path rel{std::string(resourcePath)};
     if (resourcePath.empty() || rel.is_absolute()) return std::nullopt;
-    for (auto& part : rel)
+    for (const auto& part : rel)
         if (part == "..") return std::nullopt;
     std::error_code ec;
     auto base = root_ / rel;
