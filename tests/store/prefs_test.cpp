@@ -1,6 +1,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -466,6 +467,9 @@ TEST(Prefs, FailedWritesLogAnErrorKeepTheCachedValueAndRefuseBatches) {
                 p->setString("s", std::string(200 * 1024, 'z'));
                 r["errors"] =
                     std::to_string(linesWith(log, LogLevel::Error, "prefs:") - errorsBefore);
+                r["says-read-only"] = linesWith(log, LogLevel::Error, "read-only") > 0 ? "1" : "0";
+                r["says-no-file"] =
+                    linesWith(log, LogLevel::Error, "there is no store file") > 0 ? "1" : "0";
                 r["a"] = std::to_string(p->getInt("a"));
                 r["s"] = std::to_string(p->getString("s").size());
                 Prefs::Batch b;
@@ -485,6 +489,11 @@ TEST(Prefs, FailedWritesLogAnErrorKeepTheCachedValueAndRefuseBatches) {
         EXPECT_GE(std::stoi(r["errors"]), 1);
         EXPECT_EQ(r["a"], "6");
         EXPECT_EQ(r["s"], std::to_string(200 * 1024));
+        // A store that exists in a folder that cannot be written is named for what it is.
+        if (c.lockFolder && c.storeExists) {
+            EXPECT_EQ(r["says-read-only"], "1");
+            EXPECT_EQ(r["says-no-file"], "0");
+        }
         if (c.fullDisk) {
             // A transaction that fails must leave the cache as it was.
             EXPECT_EQ(r["batch"], "refused");
@@ -504,6 +513,40 @@ TEST(Prefs, FailedWritesLogAnErrorKeepTheCachedValueAndRefuseBatches) {
 }
 
 // ---- Locations and the installed store -------------------------------------------------------
+
+TEST(Prefs, AFolderThatCannotBeEnteredGivesAMemoryStoreAtOnce) {
+    for (fs::perms locked : {fs::perms::none, fs::perms::owner_all}) {
+        SCOPED_TRACE(static_cast<int>(locked));
+        TempDir root;
+        fs::permissions(root.path(), fs::perms::all, fs::perm_options::replace);
+        const fs::path dir = root / "data";
+        fs::create_directory(dir);
+        // A damaged file inside: opening it fails and the store looks for a name to move it
+        // aside, which is where a folder it cannot enter used to keep it searching forever.
+        { std::ofstream(dir / Prefs::kFileName) << "not a database"; }
+        fs::permissions(dir, locked, fs::perm_options::replace);
+        auto outcome = test::runInChild(
+            [&](test::Report& r) {
+                if (::access((dir / Prefs::kFileName).c_str(), R_OK) == 0) return;
+                r["locked"] = "1";
+                LogCapture log;
+                auto p = Prefs::open(dir);
+                r["persistent"] = p->persistent() ? "1" : "0";
+                r["errors"] = std::to_string(linesWith(log, LogLevel::Error, "prefs:"));
+                p->setInt("a", 4);
+                r["a"] = std::to_string(p->getInt("a"));
+            },
+            /*unprivileged=*/true);
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+        if (!outcome.ran || outcome.report["locked"] != "1")
+            GTEST_SKIP() << "cannot lock a folder for this user";
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.report["persistent"], "0");
+        EXPECT_GE(std::stoi(outcome.report["errors"]), 1);
+        EXPECT_EQ(outcome.report["a"], "4");
+        EXPECT_EQ(test::readBytes(dir / Prefs::kFileName), "not a database");
+    }
+}
 
 TEST(Prefs, DefaultDataDirFollowsTheEnvironment) {
     struct Case {

@@ -100,11 +100,19 @@ fs::path withSuffix(const fs::path& p, std::string_view suffix) {
     return out;
 }
 
-bool anyExists(const fs::path& p) {
-    std::error_code ec;
-    for (const char* sfx : {"", "-wal", "-shm"})
-        if (fs::symlink_status(withSuffix(p, sfx), ec).type() != fs::file_type::not_found)
-            return true;
+// Whether the file or one of its companions exists; an error (a folder we may not enter) is
+// neither yes nor no, and is handed back for the caller to report.
+bool anyExists(const fs::path& p, std::error_code& err) {
+    err.clear();
+    for (const char* sfx : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        const auto type = fs::symlink_status(withSuffix(p, sfx), ec).type();
+        if (ec && type != fs::file_type::not_found) {
+            err = ec;
+            return false;
+        }
+        if (type != fs::file_type::not_found) return true;
+    }
     return false;
 }
 
@@ -114,8 +122,18 @@ bool anyExists(const fs::path& p) {
 std::optional<fs::path> moveAside(const fs::path& p) {
     std::error_code ec;
     fs::path target = withSuffix(p, ".corrupt-" + stamp());
-    for (int n = 2; anyExists(target); ++n)
+    for (int n = 2;; ++n) {
+        const bool taken = anyExists(target, ec);
+        if (ec) {
+            Log::error("prefs: cannot look for a free name beside " + p.string() + ": " +
+                       ec.message());
+            return std::nullopt;
+        }
+        if (!taken) break;
+        // Names stay free in practice; a folder that answers "taken" forever must not hang.
+        if (n > 1000) return std::nullopt;
         target = withSuffix(p, ".corrupt-" + stamp() + "-" + std::to_string(n));
+    }
     for (const char* sfx : {"", "-wal", "-shm"}) {
         fs::path from = withSuffix(p, sfx);
         if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) continue;
@@ -398,6 +416,7 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir, Threads threads) {
         Log::error("prefs: cannot use " + path.string() + " (" + why +
                    "); this run keeps its settings in memory only");
         prefs->mode_ = Mode::Fallback;
+        prefs->fallbackWhy_ = "there is no store file";
         prefs->cache_.clear();
         prefs->db_.reset();
         return std::move(prefs);
@@ -537,12 +556,17 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir, Threads threads) {
     };
 
     Opened r = attempt(false);
-    if (r.status == OpenStatus::Damaged && anyExists(path)) {
+    std::error_code lookEc;
+    const bool exists = anyExists(path, lookEc);
+    if (lookEc && r.status != OpenStatus::Ok)
+        return fallBack("cannot look into the folder: " + lookEc.message());
+    if (r.status == OpenStatus::Damaged && exists) {
         // An intact file that cannot be written here (read-only folder) is kept as it is: the
         // run goes on from its values, in memory.
         if (attempt(true).status == OpenStatus::Ok) {
             prefs->db_.reset();
             prefs->mode_ = Mode::Fallback;
+            prefs->fallbackWhy_ = "the data folder is read-only";
             Log::error("prefs: " + path.string() + " can be read but not written (" + r.why +
                        "); this run's changes are kept in memory only");
             return prefs;
@@ -673,7 +697,7 @@ void Prefs::write(const Batch::Step& s) {
     const std::string what =
         s.op == Batch::Op::DeleteAll ? std::string("clearing the store") : keyName(s.key);
     if (mode_ == Mode::Fallback) {
-        Log::error("prefs: " + what + " kept in memory only; there is no store file");
+        Log::error("prefs: " + what + " kept in memory only; " + fallbackWhy_);
         return;
     }
     if (db_->readOnly) {
@@ -736,7 +760,7 @@ bool Prefs::apply(const Batch& batch) {
     if (mode_ == Mode::Fallback) {
         toCache();
         Log::error("prefs: batch of " + std::to_string(batch.size()) +
-                   " writes kept in memory only; there is no store file");
+                   " writes kept in memory only; " + fallbackWhy_);
         return true;
     }
     if (db_->readOnly) {

@@ -135,6 +135,7 @@ private:
     void write(const Batch::Step& step);
 
     Mode mode_;
+    std::string fallbackWhy_; // why a fallback store keeps its writes in memory
     std::filesystem::path file_;
     std::map<std::string, Entry, std::less<>> cache_;
     std::unique_ptr<Db> db_;
