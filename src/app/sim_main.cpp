@@ -136,14 +136,20 @@ int main(int argc, char** argv) {
         script = &file;
     }
 
-    // Log lines are for print-log, not for the terminal.
-    LogCapture quiet;
+    // Every log line is for print-log; warnings and errors reach standard error too, so a
+    // store moved aside or a missing resource shows even where the script prints no log.
+    const int toStderr = Log::addSink([](LogLevel level, std::string_view text) {
+        if (level != LogLevel::Info)
+            std::cerr << "[" << logLevelName(level) << "] " << text << "\n";
+    });
+    LogCapture opening;
     Application app(opt);
     HeadlessDevice device;
     HeadlessAudio audio;
     app.engine().setDevice(&device);
     app.engine().setAudio(&audio);
     Driver driver(app.engine(), device, audio, std::cout);
+    driver.addEarlierLog(opening.take());
     driver.step = [&app](std::int64_t micros) { app.frame(micros); };
     Prefs& prefs = app.prefs();
     driver.setInt = [&](const std::string& k, int v) { prefs.setInt(k, v); };
@@ -151,5 +157,7 @@ int main(int argc, char** argv) {
     driver.getInt = [&](const std::string& k) { return prefs.getInt(k); };
     driver.getString = [&](const std::string& k) { return prefs.getString(k); };
     addPuzzleCommands(driver);
-    return driver.run(*script, scriptPath == "-" ? "stdin" : scriptPath);
+    const int status = driver.run(*script, scriptPath == "-" ? "stdin" : scriptPath);
+    Log::removeSink(toStderr);
+    return status;
 }

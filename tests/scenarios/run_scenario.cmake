@@ -13,7 +13,9 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-  COMMAND ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${SCRIPT}
+  # Without a session bus the credential store takes the same road on every machine.
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS
+          ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${SCRIPT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
 if(NOT rc EQUAL 0)
   file(WRITE ${ACTUAL} "${out}")
@@ -24,7 +26,9 @@ if(NOT EXISTS ${EXPECTED})
   message(FATAL_ERROR "no expected trace ${EXPECTED}; the actual one is ${ACTUAL}")
 endif()
 file(READ ${EXPECTED} want)
-# Trailing spaces and the line ends of the expected file are not part of the trace.
+# Trailing spaces, the line ends of the expected file and the run's own data folder (named in
+# the lines of opening the stores) are not part of the trace.
+string(REPLACE "${WORK}" "DATA" out "${out}")
 string(REGEX REPLACE "[ \t]+\n" "\n" out "${out}")
 string(REGEX REPLACE "\r\n" "\n" want "${want}")
 if(NOT out STREQUAL want)

@@ -254,7 +254,11 @@ void Driver::registerCoreCommands() {
     });
     addCommand("print-log", [need](Driver& d, const Args& a) {
         need(a, 0, "print-log");
+        std::vector<LogLine> lines = std::move(d.earlier_);
+        d.earlier_.clear();
         for (auto& l : d.log().take())
+            lines.push_back(std::move(l));
+        for (auto& l : lines)
             d.out() << logLevelName(l.level) << " " << escape(l.text) << "\n";
     });
     addCommand("system-language", [need](Driver& d, const Args& a) {

@@ -62,6 +62,9 @@ public:
     void pointerMove(Vec2 at);
     void pointerUp();
     LogCapture& log() { return log_; }
+    // Lines logged before the driver existed (opening the stores): the first print-log shows
+    // them ahead of its own.
+    void addEarlierLog(std::vector<LogLine> lines) { earlier_ = std::move(lines); }
 
     static std::vector<std::string> split(const std::string& line);
     static std::string escape(const std::string& text); // line breaks as \n
@@ -77,6 +80,7 @@ private:
     std::ostream& out_;
     FrameClock clock_;
     LogCapture log_;
+    std::vector<LogLine> earlier_;
     std::map<std::string, Command> commands_;
     std::vector<TargetResolver> resolvers_;
     int pointer_ = 0;
