@@ -78,6 +78,8 @@ struct BulmacaMetinleri {
     const char* ilkKartMetin;
     const char* devam;
     const char* bosKatalog;
+    const char* bilinmeyenMod;
+    const char* anaSayfa; // the home button's label
 };
 
 // The frame of a screen that is not built yet.
@@ -115,7 +117,7 @@ inline constexpr Metinler turkceMetinler{
      "İLK BİLGİ KARTIN!",
      "Karma modda bazı bulmacalar bilgi kartı kazandırır.\nKartlarını ana menüdeki Bilgi Kartları "
      "bölümünde açabilirsin.",
-     "DEVAM", "Bu modun bulmacaları yüklenemedi."},
+     "DEVAM", "Bu modun bulmacaları yüklenemedi.", "Bu oyun modu tanınmadı.", "MENÜ"},
     {"İpucu Üretimi", "Bilgi Kartları", "Bu ekran çok yakında burada olacak.", "Geri"},
 };
 
@@ -133,7 +135,7 @@ inline constexpr Metinler ingilizceMetinler{
      "OUT OF HINTS",
      "Find words to collect diplomas and brains;\nturn them into hints in hint crafting.", "OK",
      "YOUR FIRST CARD!", "Some puzzles pay a knowledge card.\nOpen your cards in the main menu.",
-     "GO ON", "The puzzles of this mode could not be loaded."},
+     "GO ON", "The puzzles of this mode could not be loaded.", "This game mode is unknown.", "MENU"},
     {"Hint Crafting", "Knowledge Cards", "This screen is coming very soon.", "Back"},
 };
 
@@ -153,7 +155,7 @@ inline constexpr Metinler almancaMetinler{
      "Finde Wörter und sammle Diplome und Gehirne;\nmach daraus Tipps in der Tipp-Werkstatt.", "OK",
      "DEINE ERSTE KARTE!",
      "Manche Rätsel bringen eine Wissenskarte.\nÖffne deine Karten im Hauptmenü.", "WEITER",
-     "Die Rätsel dieses Modus konnten nicht geladen werden."},
+     "Die Rätsel dieses Modus konnten nicht geladen werden.", "Dieser Spielmodus ist unbekannt.", "MENÜ"},
     {"Tipp-Werkstatt", "Wissenskarten", "Dieser Bildschirm kommt sehr bald.", "Zurück"},
 };
 

@@ -8,6 +8,7 @@
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/cihaz_durumu.h"
 #include "puzzle/input/event_kodu.h"
+#include "puzzle/input/iz_cizgisi.h"
 #include "puzzle/input/olusan_kelime_list.h"
 #include "puzzle/scene/bulmaca.h"
 #include "scenes/kit.h"
@@ -151,30 +152,6 @@ void buildPuzzleScene(Engine& e) {
         bulmaca.harfPozisyonlari.emplace_back(
             &object(e, &konumlar, "harfPozisyonu" + std::to_string(n), hucreKonumu(n)));
 
-    // Flying items rise in their own layer over the board, with the remover above it.
-    GameObject& petekler = object(e, nullptr, "petekler_P", {0, tahtaY}, {720, 900});
-    GameObject& silici = object(e, &petekler, "silici", {0, 560}, {720, 40});
-    silici.tag = "silici";
-    silici.addComponent<TriggerArea2D>();
-
-    // Holders for templates: never shown, cloned at run time. They come after the board and
-    // its flying layer, so that a search by name meets a live clone before its template.
-    GameObject& sablonlar = object(e, nullptr, "sablonlar");
-    sablonlar.setActive(false);
-    bulmaca.bulmacaItem = &hucreSablonu(e, &sablonlar, liste.anaRenk);
-
-    GameObject& kelimeSablonu = object(e, &sablonlar, "olusanTextItem", {}, {640, 70});
-    text(kelimeSablonu, "", 52, colors::white).shadow = true;
-    kelimeSablonu.getComponent<Text>()->letterSpacing = 6;
-    kelimeSablonu.addComponent<Yuksel>().hiz = 220;
-    kelimeSablonu.addComponent<OduluYoket>();
-    liste.olusanTextItem = &kelimeSablonu;
-    bulmaca.kepG = &ucanSablon(e, &sablonlar, "kepG", palette::diploma, E.diploma, false);
-    bulmaca.beyinG = &ucanSablon(e, &sablonlar, "beyinG", palette::brain, E.beyin, false);
-    bulmaca.anlamG = &ucanSablon(e, &sablonlar, "anlamG", palette::meaning, E.anlam, true);
-    bulmaca.ipucu_G = &ucanSablon(e, &sablonlar, "ipucu_G", palette::hint, E.ipucu, true);
-    liste.kart_G = &ucanSablon(e, &sablonlar, "kart_G", palette::store, E.kart, true);
-
     // Counter strip.
     GameObject& ust = object(e, nullptr, "sayaclar", {0, 590}, {700, 90});
     image(ust, Color{0, 0, 0, 0.25f}, ImageShape::RoundedRect, 40).raycastTarget = false;
@@ -188,8 +165,12 @@ void buildPuzzleScene(Engine& e) {
     bulmaca.diplomaMiktarim_T = sayac("diplomaMiktarim_T", -160, palette::diploma, "D");
     bulmaca.beyinMiktarim_T = sayac("beyinMiktarim_T", 0, palette::brain, "B");
     GameObject& sayi =
-        label(e, &ust, "bulmacaSayisi_T", "", {250, 0}, {190, 50}, 32, colors::white);
+        label(e, &ust, "bulmacaSayisi_T", "", {185, 0}, {170, 50}, 32, colors::white);
     bulmaca.bulmacaSayisi_T = sayi.getComponent<Text>();
+    // The way home for a hand without a back key: what the back key does here.
+    GameObject& ev = yuvarlakDugme(e, &ust, "geriTusu_B", {310, 0}, 66, palette::danger, "⌂", 38,
+                                   islem(bulmaca, &Bulmaca::geriTusu), "_simge", colors::white);
+    ev.transform.localPosition.y = 0;
 
     // The topic: the clue, on a warm ribbon.
     GameObject& serit = object(e, nullptr, "konuSeridi", {0, 480}, {660, 92});
@@ -206,7 +187,44 @@ void buildPuzzleScene(Engine& e) {
         label(e, &kelime, "olusanKelime_T", "", {0, 0}, {580, 70}, 44, palette::ink);
     kelimeYazi.getComponent<Text>()->letterSpacing = 8;
     liste.olusanKelime_T = kelimeYazi.getComponent<Text>();
+    GameObject& yanlis =
+        label(e, &kelime, "yanlisKelime_T", "", {0, 0}, {580, 70}, 44, palette::danger);
+    yanlis.getComponent<Text>()->letterSpacing = 8;
+    yanlis.setActive(false);
+    liste.yanlisKelime_T = yanlis.getComponent<Text>();
     bulmaca.olusanKelime = &kelime;
+
+    // The trail of the word being traced, over the cells.
+    GameObject& iz = object(e, nullptr, "iz_G", {0, 0}, {});
+    iz.addComponent<IzCizgisi>();
+
+    // Flying items rise in their own layer over the board, the topic and the counters (a
+    // reward is never hidden behind them), with the remover above it.
+    GameObject& petekler = object(e, nullptr, "petekler_P", {0, tahtaY}, {720, 900});
+    GameObject& silici = object(e, &petekler, "silici", {0, 560}, {720, 40});
+    silici.tag = "silici";
+    silici.addComponent<TriggerArea2D>();
+
+    // Holders for templates: never shown, cloned at run time. They come after the board and
+    // its flying layer, so that a search by name meets a live clone before its template.
+    GameObject& sablonlar = object(e, nullptr, "sablonlar");
+    sablonlar.setActive(false);
+    bulmaca.bulmacaItem = &hucreSablonu(e, &sablonlar, liste.anaRenk);
+
+    GameObject& kelimeSablonu = object(e, &sablonlar, "olusanTextItem", {}, {640, 70});
+    text(kelimeSablonu, "", 52, colors::white).shadow = true;
+    kelimeSablonu.getComponent<Text>()->letterSpacing = 6;
+    // The found word fades out before it reaches the topic: it stays over the board.
+    auto& yuksel = kelimeSablonu.addComponent<Yuksel>();
+    yuksel.hiz = 150;
+    yuksel.solmaSuresi = 1.5f;
+    kelimeSablonu.addComponent<OduluYoket>();
+    liste.olusanTextItem = &kelimeSablonu;
+    bulmaca.kepG = &ucanSablon(e, &sablonlar, "kepG", palette::diploma, E.diploma, false);
+    bulmaca.beyinG = &ucanSablon(e, &sablonlar, "beyinG", palette::brain, E.beyin, false);
+    bulmaca.anlamG = &ucanSablon(e, &sablonlar, "anlamG", palette::meaning, E.anlam, true);
+    bulmaca.ipucu_G = &ucanSablon(e, &sablonlar, "ipucu_G", palette::hint, E.ipucu, true);
+    liste.kart_G = &ucanSablon(e, &sablonlar, "kart_G", palette::store, E.kart, true);
 
     // Bottom bar: placed by ekranOranla through altMenu's local height.
     GameObject& altKok = object(e, nullptr, "altMenu_P", {0, 140});

@@ -97,6 +97,7 @@ void OlusanKelimeList::kelimeKarsilastir() {
             startSequence(secilenleriTemizleE());
             for (auto& ref : secilenler)
                 if (auto* c = hucre(ref)) c->gelindi = false;
+            yanlisKelimeyiGoster(olusanKelime_String);
             startSequence(yanlisAnim(secilenler));
         }
     }
@@ -155,6 +156,19 @@ Sequence OlusanKelimeList::yanlisAnim(std::vector<Ref<GameObject>> hucreler) {
     }
     co_await wait(0.3);
     suankiKelimeleriKapat(true);
+    yanlisKelimeyiGoster("");
+}
+
+// The word field is emptied on release, as the game's rules want; the player still reads the
+// refused word, in the wrong colour, on a line of its own over the field until the board takes
+// presses again.
+void OlusanKelimeList::yanlisKelimeyiGoster(const std::string& kelime) {
+    Text* yanlis = yanlisKelime_T.get();
+    Text* alan = olusanKelime_T.get();
+    if (!yanlis || !alan) return;
+    yanlis->text = kelime;
+    yanlis->gameObject().setActive(!kelime.empty());
+    alan->gameObject().setActive(kelime.empty());
 }
 
 void OlusanKelimeList::dogruysa_yoket() {

@@ -41,6 +41,8 @@ public:
     std::string sectikleriminPozisyonlari;
     bool bolumunIlkOdulu = false;
     Ref<GameObject> ilkOdulPaneli;
+    // Over the word field: a refused word, shown while its cells flash.
+    Ref<Text> yanlisKelime_T;
 
     void kelimeyiOlustur(const std::string& gelen_harf);
     void pozisyonlariBirlestir(int gelen_pozisyon);
@@ -62,6 +64,7 @@ private:
     void suankiKelimeleriKapat(bool durum);
     Sequence secilenleriTemizleE();
     Sequence yanlisAnim(std::vector<Ref<GameObject>> hucreler);
+    void yanlisKelimeyiGoster(const std::string& kelime);
     void normalModOdul();
     void karmaModOdul();
     void anlamOdul();

@@ -94,6 +94,13 @@ void Bulmaca::modaGoreAc() {
     mod = &m;
     if (!m.bulmacali()) {
         if (m.mod == Mod::CozOgren) Log::info("Çöz Bul");
+        if (m.mod == Mod::Bilinmeyen) {
+            // A value no mode has (a damaged save, an old version): the player gets the way
+            // back instead of an empty board.
+            Log::warning("Bilinmeyen mod \"" + engine().prefs().get(anahtar::Mod) +
+                         "\": bulmaca yok, ana menüye dönüş gösteriliyor");
+            startSequence(bosKatalogMesaji(0, Mesaj::BilinmeyenMod));
+        }
         return;
     }
     katalog = std::make_unique<Katalog>(bulmacalar, engine().resources(), engine().random());
@@ -105,7 +112,7 @@ void Bulmaca::modaGoreAc() {
             // writes it back, and a player would lose their place for a missing resource.
             engine().prefs().set(*m.numaraAnahtari, n);
             Log::error("Bölümün bulmaca listesi boş: tahta kurulamadı");
-            startSequence(bosKatalogMesaji(2.1));
+            startSequence(bosKatalogMesaji(2.1, Mesaj::BosKatalog));
             return;
         }
         bulmacaOlustur(gecerliNumara(n));
@@ -114,7 +121,7 @@ void Bulmaca::modaGoreAc() {
     m.oku(*katalog, 0);
     if (bulmacalar.empty()) {
         Log::error("Modun bulmaca listesi boş: tahta kurulamadı (" + std::string(m.kimlik) + ")");
-        startSequence(bosKatalogMesaji(0));
+        startSequence(bosKatalogMesaji(0, Mesaj::BosKatalog));
         return;
     }
     bulmacaOlustur(gecerliNumara(engine().prefs().get(*m.numaraAnahtari)));
@@ -244,12 +251,14 @@ void Bulmaca::update() {
             startSequence(geriSayim(sonBulmacaninNum_ModaGore));
         }
     }
-    if (engine().backPressed()) {
-        engine().prefs().set(anahtar::BolumdeKullanilanIpucuMiktari,
-                             bolumdeIpucuKullanildi ? bolumdeKullanilanIpucuMiktari : 0);
-        if (auto* r = reklam()) r->gecisReklamiGoster();
-        anaMenuyeDon();
-    }
+    if (engine().backPressed()) geriTusu();
+}
+
+void Bulmaca::geriTusu() {
+    engine().prefs().set(anahtar::BolumdeKullanilanIpucuMiktari,
+                         bolumdeIpucuKullanildi ? bolumdeKullanilanIpucuMiktari : 0);
+    if (auto* r = reklam()) r->gecisReklamiGoster();
+    anaMenuyeDon();
 }
 
 Sequence Bulmaca::geriSayim(int n) {
@@ -334,11 +343,12 @@ void Bulmaca::oyunSonuIslemleri(const std::string& yazilacakIfade, const std::st
 
 // A mode whose puzzles could not be read tells the player so, with the way back to the menu,
 // instead of an empty board (after the chapter text, in "normal").
-Sequence Bulmaca::bosKatalogMesaji(double gecikme) {
+Sequence Bulmaca::bosKatalogMesaji(double gecikme, Mesaj hangisi) {
     if (gecikme > 0) co_await wait(gecikme);
     const std::string dil = engine().prefs().get(anahtar::dil);
+    const auto& metin = diller::metinler(diller::indeks(dil, diller::turkce)).bulmaca;
     const std::string mesaj =
-        diller::metinler(diller::indeks(dil, diller::turkce)).bulmaca.bosKatalog;
+        hangisi == Mesaj::BosKatalog ? metin.bosKatalog : metin.bilinmeyenMod;
     if (GameObject* panel = kelimeBitince_P.get()) {
         if (auto* t = panel->getComponentInChildren<Text>()) t->text = mesaj;
         panel->setActive(true);
@@ -388,6 +398,10 @@ void Bulmaca::ipucuKullan() {
         if (!ev || ev->ipucuylaAcildi) continue;
         bolumdeIpucuKullanildi = true;
         bolumdeKullanilanIpucuMiktari += 1;
+        // Written at once, as the back key would: a game killed now refunds them at the next
+        // start.
+        engine().prefs().set(anahtar::BolumdeKullanilanIpucuMiktari,
+                             bolumdeKullanilanIpucuMiktari);
         harfAc(*kok);
         envanter.harcaYeterse(Esya::Ipucu, 1);
         ipucuMiktarim = envanter.miktar(Esya::Ipucu);
@@ -452,12 +466,14 @@ GameObject* Bulmaca::ucanNesneUret(const GameObject& sablon, float x0, float x1,
     return &o;
 }
 
+// The hints are the player's the moment they are earned: a back key or a closed window in the
+// next two seconds must not take them away. Only their flying item waits.
 Sequence Bulmaca::gecisIpucuOdul(int odul) {
+    engine().service<Envanter>().ekle(Esya::Ipucu, odul);
     co_await wait(2);
     if (GameObject* s = ipucu_G.get())
         ucanNesneUret(*s, -360, 180, -250, 412, std::to_string(odul));
-    Envanter& envanter = engine().service<Envanter>();
-    envanter.ekle(Esya::Ipucu, odul);
+    const Envanter& envanter = engine().service<Envanter>();
     ipucuMiktarim = envanter.miktar(Esya::Ipucu);
     if (auto* t = ipucuMiktarim_T.get()) t->text = std::to_string(envanter.miktar(Esya::Ipucu));
 }

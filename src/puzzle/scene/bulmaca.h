@@ -67,6 +67,9 @@ public:
     void ipucuKullan();
     void marketKapat();
     void anaMenuyeDon();
+    // What the back key does here: the hints used on the board are kept for a refund, an ad
+    // may show, and the menu loads. The scene's home button calls it too.
+    void geriTusu();
     void googlePlay();
     void oyunSonuIslemleri(const std::string& yazilacakIfade, const std::string& mod);
     void ekranOranla();
@@ -97,7 +100,8 @@ private:
     Sequence geriSayim(int n);
     Sequence bulmacayiCagir();
     Sequence gecisIpucuOdul(int odul);
-    Sequence bosKatalogMesaji(double gecikme);
+    enum class Mesaj { BosKatalog, BilinmeyenMod };
+    Sequence bosKatalogMesaji(double gecikme, Mesaj hangisi);
     Sequence ipucuBitinceOynat();
     Sequence yoketUretilen(Ref<GameObject> x, double delayTime);
     Sequence ipucuKazanScroolDoldur();
