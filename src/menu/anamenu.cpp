@@ -102,6 +102,7 @@ void Anamenu::basilanaGorePanel(const std::string& basilan) {
     } else if (basilan == "ayarlar") {
         if (Ayarlar* a = ayarlar.get()) {
             a->setEnabled(true);
+            a->listeyeDon();
             a->oyunKayitDurumu();
         }
         paneliAc(ayarlar_P);

@@ -68,6 +68,14 @@ void Ayarlar::sesiUygula(bool kapali) {
     if (kaynak) kaynak->mute = kapali;
 }
 
+void Ayarlar::listeyeDon() {
+    for (auto* p : {&oyunuSifirla_P, &oyunuKayitAltinaAl_P, &kayitliOyunYukle_P,
+                    &kayitliOyunBilgileri_P})
+        goster(*p, false);
+    goster(ayarlardakiButunButonlar, true);
+    kapatButonu(true);
+}
+
 void Ayarlar::oyunKayitlariniSifirla() {
     goster(ayarlardakiButunButonlar, false);
     goster(oyunuSifirla_P, true);

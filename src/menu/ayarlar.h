@@ -84,6 +84,9 @@ public:
     void oyunuSifirlaEVET();
     void oyunuSifirlaHAYIR();
     void oyunKayitDurumu();
+    // Every opening of the settings starts on its list of buttons: a dialog left open when the
+    // panel was closed (the back key with the reset question up) does not come back stale.
+    void listeyeDon();
 
     void dileUyarlan(const std::string& ayarlar, const std::string& sesAcikButon,
                      const std::string& sesKapaliButon, const std::string& oyunuSifirlaButon,

@@ -261,6 +261,33 @@ TEST_F(SdlWindowTest, DrawsShapesAndTurkishTextWhereTheCanvasPutsThem) {
     EXPECT_GT(turkish.pixels, ascii.pixels);
 }
 
+TEST_F(SdlWindowTest, ADamagedFontAmongTheAssetsGivesWayToTheSystemsCopy) {
+    // Both faces among the assets cut short, as a bad copy or a full disk leaves them.
+    fs::path root = outDir() / "damaged-fonts";
+    fs::create_directories(root / "fonts");
+    for (const char* face : {"DejaVuSans", "DejaVuSans-Bold"}) {
+        std::ifstream in(fs::path(PETEK_BINARY_DIR) / "assets" / "fonts" /
+                             (std::string(face) + ".ttf"),
+                         std::ios::binary);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(root / "fonts" / (std::string(face) + ".ttf"), std::ios::binary) << head;
+    }
+    resources = Resources(root);
+    LogCapture log;
+    auto b = open(540, 960);
+    ASSERT_TRUE(b);
+    load();
+    Picture p = shot(*b, "scene-damaged-fonts.png");
+    EXPECT_GT(inkIn(p, 15, 440, 525, 520).pixels, 1500) << "no text drawn";
+    int fellBack = 0;
+    for (const LogLine& l : log.lines())
+        fellBack += l.level == LogLevel::Warning &&
+                    l.text.find("is not usable among the assets; using the system's copy") !=
+                        std::string::npos;
+    EXPECT_EQ(fellBack, 2) << "both faces";
+}
+
 TEST_F(SdlWindowTest, DrawsTwiceAsManyPixelsPerUnitAtPhoneSize) {
     auto b = open(1080, 1920);
     ASSERT_TRUE(b);

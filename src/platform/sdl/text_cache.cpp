@@ -60,38 +60,62 @@ TextCache::~TextCache() {
         TTF_CloseFont(f);
 }
 
+namespace {
+
+// Opens the bytes as a font and draws two letters with it: a file that is cut short or damaged
+// can pass the first step and still fail the second. The line height per point comes with it.
+bool usableFont(const std::vector<unsigned char>& data, double& heightPerPoint, std::string& why) {
+    if (data.empty()) {
+        why = "empty or unreadable";
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    TTF_Font* f = TTF_OpenFontRW(rw, 1, 100);
+    if (!f) {
+        why = TTF_GetError();
+        return false;
+    }
+    SDL_Surface* probe = TTF_RenderUTF8_Blended(f, "Ağ", SDL_Color{255, 255, 255, 255});
+    const bool draws = probe != nullptr && probe->w > 0;
+    if (probe) SDL_FreeSurface(probe);
+    // The line height of DejaVu is a fixed multiple of its point size; measuring it once turns
+    // the canvas's line heights into point sizes.
+    heightPerPoint = std::max(0.5, TTF_FontHeight(f) / 100.0);
+    TTF_CloseFont(f);
+    if (!draws) why = std::string("it draws no letters: ") + TTF_GetError();
+    return draws;
+}
+
+} // namespace
+
 bool TextCache::open(SDL_Renderer* renderer, const Resources& resources) {
     renderer_ = renderer;
     const char* names[2] = {"DejaVuSans", "DejaVuSans-Bold"};
     for (int i = 0; i < 2; ++i) {
-        std::string tried;
-        if (auto p = resources.locate(std::string("fonts/") + names[i])) {
-            fontData_[i] = readAll(p->string());
-            tried = p->string();
+        // The copy among the assets first; the system's copy when that one is missing or
+        // cannot be used, so that a damaged file never takes every text of the game away.
+        std::vector<std::string> candidates;
+        if (auto p = resources.locate(std::string("fonts/") + names[i]))
+            candidates.push_back(p->string());
+        candidates.push_back(std::string(kSystemFontDir) + names[i] + ".ttf");
+        bool found = false;
+        for (std::size_t c = 0; c < candidates.size() && !found; ++c) {
+            std::string why;
+            fontData_[i] = readAll(candidates[c]);
+            if (usableFont(fontData_[i], heightPerPoint_[i], why)) {
+                found = true;
+                if (c > 0)
+                    Log::warning(std::string("Font ") + names[i] +
+                                 " is not usable among the assets; using the system's copy " +
+                                 candidates[c]);
+            } else if (c + 1 < candidates.size() || candidates.size() == 1) {
+                Log::warning("Font file " + candidates[c] + " cannot be used (" + why + ")");
+            }
         }
-        if (fontData_[i].empty()) {
-            std::string sys = std::string(kSystemFontDir) + names[i] + ".ttf";
-            fontData_[i] = readAll(sys);
-            if (!fontData_[i].empty())
-                Log::warning(std::string("Font ") + names[i] +
-                             " is not among the assets; using the system's copy " + sys);
-        }
-        if (fontData_[i].empty()) {
+        if (!found) {
             Log::error(std::string("Font ") + names[i] +
                        " not found (assets/fonts or the fonts-dejavu-core package): texts "
                        "will not be drawn");
-            fontData_[0].clear();
-            return false;
-        }
-        // The line height of DejaVu is a fixed multiple of its point size; measuring it once
-        // turns the canvas's line heights into point sizes.
-        SDL_RWops* rw =
-            SDL_RWFromConstMem(fontData_[i].data(), static_cast<int>(fontData_[i].size()));
-        if (TTF_Font* f = TTF_OpenFontRW(rw, 1, 100)) {
-            heightPerPoint_[i] = std::max(0.5, TTF_FontHeight(f) / 100.0);
-            TTF_CloseFont(f);
-        } else {
-            Log::error(std::string("Font ") + names[i] + " cannot be opened: " + TTF_GetError());
             fontData_[0].clear();
             return false;
         }
