@@ -135,7 +135,8 @@ inline constexpr Metinler ingilizceMetinler{
      "OUT OF HINTS",
      "Find words to collect diplomas and brains;\nturn them into hints in hint crafting.", "OK",
      "YOUR FIRST CARD!", "Some puzzles pay a knowledge card.\nOpen your cards in the main menu.",
-     "GO ON", "The puzzles of this mode could not be loaded.", "This game mode is unknown.", "MENU"},
+     "GO ON", "The puzzles of this mode could not be loaded.", "This game mode is unknown.",
+     "MENU"},
     {"Hint Crafting", "Knowledge Cards", "This screen is coming very soon.", "Back"},
 };
 
@@ -155,7 +156,8 @@ inline constexpr Metinler almancaMetinler{
      "Finde Wörter und sammle Diplome und Gehirne;\nmach daraus Tipps in der Tipp-Werkstatt.", "OK",
      "DEINE ERSTE KARTE!",
      "Manche Rätsel bringen eine Wissenskarte.\nÖffne deine Karten im Hauptmenü.", "WEITER",
-     "Die Rätsel dieses Modus konnten nicht geladen werden.", "Dieser Spielmodus ist unbekannt.", "MENÜ"},
+     "Die Rätsel dieses Modus konnten nicht geladen werden.", "Dieser Spielmodus ist unbekannt.",
+     "MENÜ"},
     {"Tipp-Werkstatt", "Wissenskarten", "Dieser Bildschirm kommt sehr bald.", "Zurück"},
 };
 

@@ -69,8 +69,8 @@ void Ayarlar::sesiUygula(bool kapali) {
 }
 
 void Ayarlar::listeyeDon() {
-    for (auto* p : {&oyunuSifirla_P, &oyunuKayitAltinaAl_P, &kayitliOyunYukle_P,
-                    &kayitliOyunBilgileri_P})
+    for (auto* p :
+         {&oyunuSifirla_P, &oyunuKayitAltinaAl_P, &kayitliOyunYukle_P, &kayitliOyunBilgileri_P})
         goster(*p, false);
     goster(ayarlardakiButunButonlar, true);
     kapatButonu(true);

@@ -232,9 +232,20 @@ TEST(Progression, finishingAChapterPaysItsHintReward) {
         s.coz();
         s.seconds(1.1); // the next chapter opens
         EXPECT_EQ(s.prefs().get(anahtar::NormalKalinanBolum), bolum + 1);
-        EXPECT_EQ(s.prefs().get(anahtar::IpucuMiktarim), 0) << "paid before its two seconds";
-        s.seconds(2.1);
+        // The reward is the player's the moment the chapter opens; its flying hint follows.
         EXPECT_EQ(s.prefs().get(anahtar::IpucuMiktarim), odul[bolum]) << "chapter " << bolum;
+        GameObject* petekler = s.nesne("petekler_P");
+        ASSERT_NE(petekler, nullptr);
+        auto ucanIpucu = [&] {
+            for (auto& c : petekler->children())
+                if (c->name == "ipucu_G" && !c->destroyPending()) return c.get();
+            return static_cast<GameObject*>(nullptr);
+        };
+        EXPECT_EQ(ucanIpucu(), nullptr) << "the flying hint waits two seconds";
+        s.seconds(2.1);
+        ASSERT_NE(ucanIpucu(), nullptr);
+        EXPECT_EQ(ucanIpucu()->getComponentInChildren<Text>()->text, std::to_string(odul[bolum]));
+        EXPECT_EQ(s.prefs().get(anahtar::IpucuMiktarim), odul[bolum]);
     }
     fs::remove_all(dir);
 }

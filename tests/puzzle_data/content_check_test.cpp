@@ -48,6 +48,36 @@ std::string hepsi(const Cikti& c) {
     return s;
 }
 
+struct Beklenen {
+    std::string yer;
+    std::string parca;
+};
+
+// Problem lines are "where: message"; each must be expected and each expected one present.
+void sorunlarTam(const Cikti& c, const std::vector<Beklenen>& beklenen) {
+    std::vector<std::string> sorunlar;
+    for (const auto& l : c.satirlar)
+        if (l.find(": ") != std::string::npos && l.rfind("content check", 0) != 0)
+            sorunlar.push_back(l);
+    std::vector<bool> kullanildi(sorunlar.size(), false);
+    for (const auto& b : beklenen) {
+        bool bulundu = false;
+        for (std::size_t i = 0; i < sorunlar.size(); ++i) {
+            if (sorunlar[i].rfind(b.yer + ": ", 0) == 0 &&
+                sorunlar[i].find(b.parca) != std::string::npos) {
+                bulundu = kullanildi[i] = true;
+            }
+        }
+        EXPECT_TRUE(bulundu) << b.yer << ": ..." << b.parca << "\n" << hepsi(c);
+    }
+    for (std::size_t i = 0; i < sorunlar.size(); ++i)
+        EXPECT_TRUE(kullanildi[i]) << "unexpected: " << sorunlar[i];
+    EXPECT_NE(
+        hepsi(c).find("content check failed: " + std::to_string(beklenen.size()) + " problems"),
+        std::string::npos)
+        << hepsi(c);
+}
+
 class IcerikDenetimi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,19 +134,18 @@ TEST_F(IcerikDenetimi, EveryProblemIsNamedWithItsLine) {
     const auto c = calistir(kok_, fikstur / "allow_bad.txt");
     EXPECT_EQ(c.kod, 1) << hepsi(c);
 
-    struct Beklenen {
-        std::string yer;
-        std::string parca;
-    };
     const std::vector<Beklenen> beklenen = {
         {"allow_bad.txt:2", "no reason"},
         {"allow_bad.txt:3", "unknown language \"fr\""},
+        {"allow_bad.txt:4", "expected \"LANG WORD # reason\" or \"giveaway LANG ANSWER"},
         {"NormalMod/4_harfli:2", "no \"-\""},
         {"NormalMod/4_harfli:3", "empty topic"},
         {"NormalMod/4_harfli:4", "empty answer part"},
         {"NormalMod/4_harfli:5", "space around answer \" O\""},
         {"NormalMod/4_harfli:6", "space inside answer \"SU S\""},
         {"NormalMod/4_harfli:7", "repeats within mode normal (first at NormalMod/4_harfli:1)"},
+        {"NormalMod/4_harfli:7", "clue text repeats within the resource (first at "
+                                 "NormalMod/4_harfli:1)"},
         {"NormalMod/4_harfli:8", "7 letters in the chapter of 4"},
         {"NormalMod/4_harfli:9", "\"qwx\" of answer \"QWXQ\" are not in the tr alphabet"},
         {"NormalMod/4_harfli:10", "\"ZORP\" is not a word of the tr_TR dictionary"},
@@ -134,28 +163,48 @@ TEST_F(IcerikDenetimi, EveryProblemIsNamedWithItsLine) {
         {"almanca:1", "byte order mark"},
         {"almanca:2", "\"ç\" of answer \"ÇAYE\" are not in the de alphabet"},
     };
-    // Problem lines are "where: message"; each must be expected and each expected one present.
-    std::vector<std::string> sorunlar;
-    for (const auto& l : c.satirlar)
-        if (l.find(": ") != std::string::npos && l.rfind("content check", 0) != 0)
-            sorunlar.push_back(l);
-    std::vector<bool> kullanildi(sorunlar.size(), false);
-    for (const auto& b : beklenen) {
-        bool bulundu = false;
-        for (std::size_t i = 0; i < sorunlar.size(); ++i) {
-            if (sorunlar[i].rfind(b.yer + ": ", 0) == 0 &&
-                sorunlar[i].find(b.parca) != std::string::npos) {
-                bulundu = kullanildi[i] = true;
-            }
-        }
-        EXPECT_TRUE(bulundu) << b.yer << ": ..." << b.parca << "\n" << hepsi(c);
-    }
-    for (std::size_t i = 0; i < sorunlar.size(); ++i)
-        EXPECT_TRUE(kullanildi[i]) << "unexpected: " << sorunlar[i];
-    EXPECT_NE(
-        hepsi(c).find("content check failed: " + std::to_string(beklenen.size()) + " problems"),
-        std::string::npos)
-        << hepsi(c);
+    sorunlarTam(c, beklenen);
+}
+
+// The checks on what a line says: clue words that give answers away (an allowed pair stays
+// quiet), Turkish spelling slips, clue texts shared too widely, and the share of answers the
+// tersine mode takes from the normal mode.
+TEST_F(IcerikDenetimi, CluesSpellingAndReuseAreHeldToTheirLimits) {
+    fs::copy(fikstur / "content_good", kok_, fs::copy_options::recursive);
+    yaz("NormalMod/5_harfli", "Meyve - KİRAZ\nSICAKLIK ÖLÇÜSÜ - SICAK");
+    yaz("NormalMod/6_harfli", "Sebze - PIRASA\nMEYVE - KAYISI\nKARIN YAĞDIĞI MEVSİM - KAR/KIŞ");
+    yaz("NormalMod/7_harfli", "Ev Eşyası - ÜTÜ/MASA\nHASTALARIN GİTTİĞİ YER - HASTANE");
+    yaz("NormalMod/8_harfli", "Meyveler - AYVA/ERİK\nBENEKLİ BALIK - ALABALIK");
+    yaz("NormalMod/9_harfli", "Hayvanlar - KEDİLER/AT\nHAYVANLAR - KOYUN/DEVE");
+    yaz("NormalMod/10_harfli", "Renkler - KIRMIZI/MOR\nDİLBİLGİSİ TERİMLERİ - ZAMİR/SIFAT");
+    yaz("NormalMod/12_harfli", "Okulda - ÖĞRETMEN/SIRA\nKARADENİZİN BALIKLARI - HAMSİ/PALAMUT");
+    yaz("NormalMod/15_harfli", "Mutfak - TENCERE/TABAK/ÇAY\nKIŞ İÇECEKLERİ - BOZA/SAHLEP/KAKAO");
+    yaz("tersine", "Karışık - MASAL/UÇAK\nBaşkent - ANKARA\nMEYVE - ELMA/AYVA");
+    yaz("eng", "Fruit - APPLE/PEAR\nBALL GAMES - FOOTBALL/GOLF");
+    yaz("almanca", "Obst - APFEL/BIRNE\nBEEREN - HIMBEERE/JOHANNISBEERE\n"
+                   "VÖGEL DIE GUT SCHWIMMEN - SCHWAN/ENTE");
+
+    const auto c = calistir(kok_, fikstur / "allow_good.txt");
+    EXPECT_EQ(c.kod, 1) << hepsi(c);
+    sorunlarTam(
+        c, {
+               {"NormalMod/5_harfli:2", "clue word \"SICAKLIK\" gives away answer \"SICAK\""},
+               {"NormalMod/6_harfli:2", "clue text stands in 3 chapters (before this at "
+                                        "NormalMod/4_harfli:1, NormalMod/5_harfli:1)"},
+               {"NormalMod/7_harfli:2", "clue word \"HASTALARIN\" gives away answer \"HASTANE\""},
+               {"NormalMod/6_harfli:3", "clue word \"KARIN\" gives away answer \"KAR\""},
+               {"NormalMod/9_harfli:2",
+                "clue text repeats within the resource (first at NormalMod/9_harfli:1)"},
+               {"NormalMod/10_harfli:2", "write \"DİL BİLGİSİ\", not \"DİLBİLGİSİ\""},
+               {"NormalMod/12_harfli:2", "apostrophe: write \"KARADENİZ'İN\""},
+               {"NormalMod/15_harfli:2", "answer \"SAHLEP\" is written \"SALEP\""},
+               {"tersine:3", "clue text also stands at NormalMod/4_harfli:1"},
+               {"tersine", "2 of 5 answers (40 %) also stand in mode normal; at most "
+                           "20 % may: ELMA (3), AYVA (3)"},
+               {"eng:2", "clue word \"BALL\" gives away answer \"FOOTBALL\""},
+               {"almanca:2", "clue word \"BEEREN\" gives away answer \"HIMBEERE\""},
+               {"almanca:2", "clue word \"BEEREN\" gives away answer \"JOHANNISBEERE\""},
+           });
 }
 
 TEST_F(IcerikDenetimi, BadUsageIsRefused) {

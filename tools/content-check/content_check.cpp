@@ -105,13 +105,34 @@ bool alfabedeMi(char16_t harf, Dil dil) {
     return a.find(harf) != std::u16string::npos;
 }
 
-IzinListesi izinListesiOku(const std::filesystem::path& dosya, std::vector<Sorun>& sorunlar) {
-    IzinListesi liste;
+namespace {
+
+// Lower case of a raw allow-list or clue word in one language, from UTF-8.
+std::u16string kucukUtf8(std::string_view utf8, Dil dil) {
+    return kucukHarf(utf::toUtf16(utf8), dil);
+}
+
+bool dilOku(std::string_view ad, Dil& dil) {
+    if (ad == "tr")
+        dil = Dil::Tr;
+    else if (ad == "en")
+        dil = Dil::En;
+    else if (ad == "de")
+        dil = Dil::De;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+void izinListesiOku(const std::filesystem::path& dosya, IzinListesi& liste,
+                    std::vector<Sorun>& sorunlar) {
     const std::string ad = dosya.filename().string();
     std::ifstream in(dosya, std::ios::binary);
     if (!in) {
         sorunlar.push_back({dosya.string(), "allow list not found"});
-        return liste;
+        return;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
@@ -126,35 +147,106 @@ IzinListesi izinListesiOku(const std::filesystem::path& dosya, std::vector<Sorun
                                            ? std::string_view{}
                                            : utf::trim(satir.substr(diyez + 1));
         std::istringstream parca{std::string(sol)};
-        std::string dil, kelime, fazla;
-        parca >> dil >> kelime;
-        if (kelime.empty() || (parca >> fazla)) {
-            sorunlar.push_back({nerede, "expected \"LANG WORD # reason\", got " + tirnak(satir)});
+        std::vector<std::string> sozcukler;
+        for (std::string s; parca >> s;)
+            sozcukler.push_back(s);
+        const bool eleVeren = !sozcukler.empty() && sozcukler[0] == "giveaway";
+        if (eleVeren ? sozcukler.size() != 4 : sozcukler.size() != 2) {
+            sorunlar.push_back({nerede, "expected \"LANG WORD # reason\" or \"giveaway LANG "
+                                        "ANSWER CLUEWORD # reason\", got " +
+                                            tirnak(satir)});
             continue;
         }
+        const std::string& dil = sozcukler[eleVeren ? 1 : 0];
         Dil d;
-        if (dil == "tr")
-            d = Dil::Tr;
-        else if (dil == "en")
-            d = Dil::En;
-        else if (dil == "de")
-            d = Dil::De;
-        else {
+        if (!dilOku(dil, d)) {
             sorunlar.push_back({nerede, "unknown language " + tirnak(dil) + " (tr, en or de)"});
             continue;
         }
+        const std::string& kelime = sozcukler[eleVeren ? 2 : 1];
         if (sebep.empty()) {
             sorunlar.push_back({nerede, "no reason given for " + tirnak(kelime) +
-                                            " (write \"LANG WORD # reason\")"});
+                                            (eleVeren ? " (write \"giveaway LANG ANSWER "
+                                                        "CLUEWORD # reason\")"
+                                                      : " (write \"LANG WORD # reason\")")});
             continue;
         }
-        if (!gecerliUtf8(kelime)) {
+        if (!gecerliUtf8(sol)) {
             sorunlar.push_back({nerede, "invalid UTF-8"});
             continue;
         }
-        liste.kelimeler[d].insert(kucukHarf(utf::toUtf16(kelime), d));
+        if (eleVeren)
+            liste.eleVerenler[d].insert({kucukUtf8(kelime, d), kucukUtf8(sozcukler[3], d)});
+        else
+            liste.kelimeler[d].insert(kucukUtf8(kelime, d));
     }
-    return liste;
+}
+
+namespace {
+
+// ASCII marks, quotes and dashes part the words of a clue; every other character is a letter.
+bool kelimeAyraci(char16_t c) {
+    if (c < 0x80) return !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'));
+    return c == u'\u2018' || c == u'\u2019' || c == u'\u201C' || c == u'\u201D' || c == u'\u00AB' ||
+           c == u'\u00BB' || c == u'\u00B4' || c == u'\u2013' || c == u'\u2014' || c == u'\u2026' ||
+           c == u'\u00A0';
+}
+
+// The words of a clue as written, in order.
+std::vector<std::u16string> kelimelereBol(std::u16string_view metin) {
+    std::vector<std::u16string> out;
+    std::u16string kelime;
+    for (char16_t c : metin) {
+        if (kelimeAyraci(c)) {
+            if (!kelime.empty()) out.push_back(std::move(kelime));
+            kelime.clear();
+        } else {
+            kelime += c;
+        }
+    }
+    if (!kelime.empty()) out.push_back(std::move(kelime));
+    return out;
+}
+
+// Words that only bind a clue together: their letters inside an answer tell the player nothing.
+bool bagKelimesi(std::u16string_view kelime, Dil dil) {
+    static const std::set<std::u16string_view> tr = {u"için",   u"olan",  u"gibi",  u"daha",
+                                                     u"veya",   u"kadar", u"sonra", u"önce",
+                                                     u"olarak", u"diye",  u"ancak", u"yani"};
+    static const std::set<std::u16string_view> en = {
+        u"with",  u"that",  u"this",  u"from", u"they", u"them",  u"what",  u"when",
+        u"your",  u"have",  u"into",  u"than", u"then", u"their", u"there", u"these",
+        u"those", u"which", u"where", u"were", u"will", u"been",  u"some",  u"does",
+        u"also",  u"each",  u"very",  u"over", u"only", u"onto",  u"upon",  u"about"};
+    static const std::set<std::u16string_view> de = {
+        u"eine",  u"einer",  u"einem",  u"einen",    u"eines",  u"oder",  u"nicht", u"auch",
+        u"sich",  u"diese",  u"dieser", u"dieses",   u"diesem", u"wird",  u"sind",  u"kann",
+        u"beim",  u"dort",   u"hier",   u"ganz",     u"etwas",  u"viel",  u"viele", u"mehr",
+        u"sehr",  u"wenn",   u"dass",   u"durch",    u"unter",  u"über",  u"nach",  u"noch",
+        u"aber",  u"ohne",   u"gegen",  u"zwischen", u"ihre",   u"ihren", u"ihrem", u"ihrer",
+        u"seine", u"seiner", u"seinem", u"seinen",   u"damit",  u"werden"};
+    const auto& liste = dil == Dil::Tr ? tr : dil == Dil::En ? en : de;
+    return liste.count(kelime) != 0;
+}
+
+} // namespace
+
+std::vector<std::u16string> ipucuKelimeleri(std::u16string_view konu, Dil dil) {
+    auto kelimeler = kelimelereBol(konu);
+    for (auto& k : kelimeler)
+        k = kucukHarf(k, dil);
+    return kelimeler;
+}
+
+bool eleVeriyor(std::u16string_view cevap, std::u16string_view ipucu, Dil dil) {
+    if (cevap.empty() || ipucu.empty()) return false;
+    if (ipucu == cevap) return true;
+    if (cevap.size() >= 3 && ipucu.starts_with(cevap)) return true;
+    if (cevap.size() >= 4 && ipucu.find(cevap) != std::u16string_view::npos) return true;
+    // German "sch" is one sound: "SCHWIMMEN" and "SCHWAN" share no stem.
+    const std::size_t kok = dil == Dil::De && ipucu.starts_with(u"sch") ? 6 : 4;
+    if (ipucu.size() < kok || bagKelimesi(ipucu, dil)) return false;
+    return cevap.find(ipucu.substr(0, kok)) != std::u16string_view::npos;
 }
 
 Sozluk::Sozluk(const std::filesystem::path& aff, const std::filesystem::path& dic) {
@@ -175,14 +267,146 @@ bool Sozluk::kelimeMi(const std::string& utf8) const {
 
 namespace {
 
+// Spellings the Turkish Language Association's rules set right, in lower case, words parted
+// by one space. `kok`: the last word may go on with suffixes ("ögeler"). `cevapta`: the slip
+// is looked for among the answers as well as in the clues.
+struct YazimYanlisi {
+    std::u16string_view yanlis;
+    std::u16string_view dogru;
+    bool kok;
+    bool cevapta;
+};
+
+constexpr YazimYanlisi yazimYanlislari[] = {
+    {u"öge", u"öğe", true, true},
+    {u"dilbilgi", u"dil bilgi", true, false},
+    {u"kuruyemiş", u"kuru yemiş", true, true},
+    {u"sahlep", u"salep", true, true},
+    {u"yada", u"ya da", false, false},
+    {u"herşey", u"her şey", true, false},
+    {u"birşey", u"bir şey", true, false},
+    {u"hiçbirşey", u"hiçbir şey", true, false},
+    {u"bir çok", u"birçok", true, false},
+    {u"her hangi", u"herhangi", true, false},
+    {u"herkez", u"herkes", true, false},
+    {u"yanlız", u"yalnız", true, true},
+    {u"yalnış", u"yanlış", true, true},
+    {u"orjinal", u"orijinal", true, true},
+    {u"süpriz", u"sürpriz", true, true},
+    {u"eşortman", u"eşofman", true, true},
+    {u"traş", u"tıraş", true, true},
+    {u"antreman", u"antrenman", true, true},
+    {u"laboratuar", u"laboratuvar", true, true},
+    {u"egzos", u"egzoz", true, true},
+    {u"pantalon", u"pantolon", true, true},
+    {u"şöför", u"şoför", true, true},
+    // Dew is "çiy"; "çiğ" (raw) is no answer a category asks for.
+    {u"çiğ", u"çiy", false, true},
+};
+
+// Proper nouns that turn up in clues: an inflectional suffix after them stands behind an
+// apostrophe ("KARADENİZ'İN", "TEMEL REİS'E").
+constexpr std::u16string_view ozelAdlar[] = {
+    u"karadeniz", u"akdeniz",  u"ege",        u"marmara",        u"anadolu",  u"trakya",
+    u"türkiye",   u"istanbul", u"ankara",     u"izmir",          u"avrupa",   u"asya",
+    u"afrika",    u"amerika",  u"osmanlı",    u"temel reis",     u"keloğlan", u"karagöz",
+    u"hacivat",   u"everest",  u"kızılırmak", u"nasreddin hoca", u"kapadokya"};
+
+constexpr std::u16string_view cekimEkleri[] = {
+    u"in",  u"ın",  u"un",   u"ün",   u"nin",  u"nın",  u"nun",   u"nün",   u"e",   u"a",
+    u"ye",  u"ya",  u"ne",   u"na",   u"i",    u"ı",    u"u",     u"ü",     u"yi",  u"yı",
+    u"yu",  u"yü",  u"ni",   u"nı",   u"nu",   u"nü",   u"de",    u"da",    u"te",  u"ta",
+    u"nde", u"nda", u"den",  u"dan",  u"ten",  u"tan",  u"nden",  u"ndan",  u"le",  u"la",
+    u"yle", u"yla", u"deki", u"daki", u"teki", u"taki", u"ndeki", u"ndaki", u"dir", u"dır",
+    u"dur", u"dür", u"tir",  u"tır",  u"tur",  u"tür"};
+
+std::vector<std::u16string_view> bosluklaBol(std::u16string_view metin) {
+    std::vector<std::u16string_view> out;
+    std::size_t bas = 0;
+    while (bas <= metin.size()) {
+        const std::size_t son = std::min(metin.find(u' ', bas), metin.size());
+        out.push_back(metin.substr(bas, son - bas));
+        bas = son + 1;
+    }
+    return out;
+}
+
+// Whether `kelimeler` holds the words of `aranan` from position i; the last one may go on with
+// letters when `kok`, and those letters are handed back in `kalan`.
+bool dizidenBasliyor(const std::vector<std::u16string>& kelimeler, std::size_t i,
+                     const std::vector<std::u16string_view>& aranan, bool kok,
+                     std::u16string_view& kalan) {
+    if (i + aranan.size() > kelimeler.size()) return false;
+    for (std::size_t j = 0; j < aranan.size(); ++j) {
+        const std::u16string_view k = kelimeler[i + j];
+        if (j + 1 < aranan.size() || !kok) {
+            if (k != aranan[j]) return false;
+        } else {
+            if (!k.starts_with(aranan[j])) return false;
+            kalan = k.substr(aranan[j].size());
+        }
+    }
+    return true;
+}
+
+std::u16string buyukHarfTr(std::u16string_view kelime) {
+    std::u16string out(kelime);
+    for (auto& c : out) {
+        if (c == u'i')
+            c = u'\u0130';
+        else if (c == u'\u0131')
+            c = u'I';
+        else if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 32);
+        else if (c == u'ç' || c == u'ö' || c == u'ü')
+            c = static_cast<char16_t>(c - 32);
+        else if (c == u'\u011F' || c == u'\u015F')
+            c = static_cast<char16_t>(c - 1);
+    }
+    return out;
+}
+
+// A clue text as the repeat checks compare it: its words in lower case, one space apart.
+std::u16string ipucuAnahtari(std::u16string_view konu, Dil dil) {
+    std::u16string out;
+    for (const auto& k : ipucuKelimeleri(konu, dil)) {
+        if (!out.empty()) out += u' ';
+        out += k;
+    }
+    return out;
+}
+
+// The share of one mode's answers that may also stand in another mode.
+struct OrtakSinir {
+    const char* mod;
+    const char* diger;
+    int yuzde;
+};
+constexpr OrtakSinir ortakSinirlari[] = {{"tersine", "normal", 20}};
+
+// How many chapters of the normal mode may share one clue text.
+constexpr std::size_t ipucuBolumSiniri = 2;
+
+// One line read, kept for the checks that look across resources.
+struct OkunanSatir {
+    std::size_t kaynak; // index into the summary rows and the resource table
+    std::size_t satir;
+    std::string nerede;
+    std::u16string ipucu;
+    std::vector<std::u16string> cevaplar; // lower case
+    std::vector<std::string> cevaplarAsil;
+};
+
 struct Denetim {
     const Ayarlar& ayarlar;
     std::vector<Sorun>& sorunlar;
-    const Resources& kaynaklar;
+    const Resources& varliklar;
     IzinListesi izin;
     std::map<Dil, std::unique_ptr<Sozluk>> sozlukler;
     // mode -> lower-case answer -> where it first stood
     std::map<std::string, std::map<std::u16string, std::string>> gorulen;
+    std::vector<Kaynak> kaynaklar;
+    std::vector<OkunanSatir> okunan;
     Ozet ozet;
 
     int sorun(std::string nerede, std::string mesaj) {
@@ -255,8 +479,75 @@ struct Denetim {
         return n;
     }
 
-    int satirDenetle(const Kaynak& k, std::size_t satirNo, const std::string& satir, bool sonSatir,
-                     Ozet::Satir& ozetSatiri) {
+    // A word of the clue that gives an answer away, unless the allow list lets the pair stand.
+    int eleVermeDenetle(const Kaynak& k, const std::string& nerede, const std::string& konu,
+                        const std::vector<std::string>& cevaplar) {
+        int n = 0;
+        const auto asil = kelimelereBol(utf::toUtf16(konu));
+        const auto& izinli = izin.eleVerenler[k.dil];
+        for (const auto& cevap : cevaplar) {
+            const std::u16string c = kucukHarf(utf::toUtf16(cevap), k.dil);
+            for (const auto& kelime : asil) {
+                const std::u16string ik = kucukHarf(kelime, k.dil);
+                if (!eleVeriyor(c, ik, k.dil) || izinli.count({c, ik})) continue;
+                n += sorun(nerede,
+                           "clue word " + tirnak(utf::toUtf8(kelime)) + " gives away answer " +
+                               tirnak(cevap) + " (if the pair is natural, add " +
+                               tirnak("giveaway " + std::string(dilAdi(k.dil)) + " " +
+                                      utf::toUtf8(c) + " " + utf::toUtf8(ik) + " # reason") +
+                               " to the allow list)");
+                break;
+            }
+        }
+        return n;
+    }
+
+    // The Turkish spelling slips of the table, and proper nouns without their apostrophe.
+    int yazimDenetle(const std::string& nerede, const std::string& konu,
+                     const std::vector<std::string>& cevaplar) {
+        int n = 0;
+        const auto kelimeler = ipucuKelimeleri(utf::toUtf16(konu), Dil::Tr);
+        for (const auto& y : yazimYanlislari) {
+            const auto aranan = bosluklaBol(y.yanlis);
+            for (std::size_t i = 0; i < kelimeler.size(); ++i) {
+                std::u16string_view kalan;
+                if (!dizidenBasliyor(kelimeler, i, aranan, y.kok, kalan)) continue;
+                const std::u16string kalanAsil(kalan);
+                n += sorun(nerede,
+                           "spelling: write " +
+                               tirnak(utf::toUtf8(buyukHarfTr(y.dogru) + buyukHarfTr(kalanAsil))) +
+                               ", not " +
+                               tirnak(utf::toUtf8(buyukHarfTr(y.yanlis) + buyukHarfTr(kalanAsil))));
+                break;
+            }
+            if (!y.cevapta) continue;
+            for (const auto& cevap : cevaplar) {
+                const std::u16string c = kucukHarf(utf::toUtf16(cevap), Dil::Tr);
+                if (y.kok ? !c.starts_with(y.yanlis) : c != y.yanlis) continue;
+                n += sorun(nerede, "spelling: answer " + tirnak(cevap) + " is written " +
+                                       tirnak(utf::toUtf8(buyukHarfTr(std::u16string(y.dogru) +
+                                                                      c.substr(y.yanlis.size())))));
+            }
+        }
+        for (const auto ad : ozelAdlar) {
+            const auto aranan = bosluklaBol(ad);
+            for (std::size_t i = 0; i < kelimeler.size(); ++i) {
+                std::u16string_view ek;
+                if (!dizidenBasliyor(kelimeler, i, aranan, true, ek) || ek.empty()) continue;
+                if (std::find(std::begin(cekimEkleri), std::end(cekimEkleri), ek) ==
+                    std::end(cekimEkleri))
+                    continue;
+                n += sorun(nerede, "spelling: the suffix of a proper noun stands behind an "
+                                   "apostrophe: write " +
+                                       tirnak(utf::toUtf8(buyukHarfTr(ad)) + "'" +
+                                              utf::toUtf8(buyukHarfTr(ek))));
+            }
+        }
+        return n;
+    }
+
+    int satirDenetle(const Kaynak& k, std::size_t kaynakNo, std::size_t satirNo,
+                     const std::string& satir, bool sonSatir, Ozet::Satir& ozetSatiri) {
         const std::string nerede = yer(k.ad, satirNo);
         int n = 0;
         if (satir.find('\r') != std::string::npos)
@@ -286,6 +577,18 @@ struct Denetim {
             }
             n += cevapDenetle(k, nerede, p.cevaplar[i]);
         }
+        if (!p.konu.empty()) {
+            n += eleVermeDenetle(k, nerede, p.konu, p.cevaplar);
+            if (k.dil == Dil::Tr) n += yazimDenetle(nerede, p.konu, p.cevaplar);
+        }
+        OkunanSatir kayit{kaynakNo, satirNo, nerede, ipucuAnahtari(utf::toUtf16(p.konu), k.dil),
+                          {},       {}};
+        for (const auto& c : p.cevaplar) {
+            if (c.empty()) continue;
+            kayit.cevaplar.push_back(kucukHarf(utf::toUtf16(c), k.dil));
+            kayit.cevaplarAsil.push_back(c);
+        }
+        okunan.push_back(std::move(kayit));
         const std::size_t harf = harfSayisiBul(p.cevaplar);
         ozet.harfDagilimi[harf][k.mod]++;
         const int sayi = harf > 1000 ? 1000 : static_cast<int>(harf);
@@ -299,13 +602,15 @@ struct Denetim {
     }
 
     void kaynakDenetle(const Kaynak& k) {
+        const std::size_t kaynakNo = kaynaklar.size();
+        kaynaklar.push_back(k);
         Ozet::Satir ozetSatiri;
         ozetSatiri.kaynak = k.ad;
-        const auto metin = kaynaklar.loadText(k.ad);
+        const auto metin = varliklar.loadText(k.ad);
         if (!metin) {
             ozetSatiri.eksik = true;
             ozetSatiri.sorun =
-                sorun(k.ad, "resource missing (looked under " + kaynaklar.root().string() + ")");
+                sorun(k.ad, "resource missing (looked under " + varliklar.root().string() + ")");
             ozet.kaynaklar.push_back(ozetSatiri);
             return;
         }
@@ -317,10 +622,113 @@ struct Denetim {
                 n += sorun(k.ad + ":1", "starts with a UTF-8 byte order mark");
             const auto satirlar = satirlaraBol(*metin);
             for (std::size_t i = 0; i < satirlar.size(); ++i)
-                n += satirDenetle(k, i + 1, satirlar[i], i + 1 == satirlar.size(), ozetSatiri);
+                n += satirDenetle(k, kaynakNo, i + 1, satirlar[i], i + 1 == satirlar.size(),
+                                  ozetSatiri);
         }
         ozetSatiri.sorun = n;
         ozet.kaynaklar.push_back(ozetSatiri);
+    }
+
+    // A problem found across resources, counted against the resource it names.
+    void sorunSay(std::size_t kaynakNo, std::string nerede, std::string mesaj) {
+        sorun(std::move(nerede), std::move(mesaj));
+        if (kaynakNo < ozet.kaynaklar.size()) ozet.kaynaklar[kaynakNo].sorun++;
+    }
+
+    struct SatirSorunu {
+        std::size_t kaynak;
+        std::size_t satir;
+        std::string nerede;
+        std::string mesaj;
+    };
+
+    // Reported in the order of the resources and their lines, as the line checks are.
+    void sirayla(std::vector<SatirSorunu> liste) {
+        std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
+            return a.kaynak != b.kaynak ? a.kaynak < b.kaynak : a.satir < b.satir;
+        });
+        for (auto& s : liste)
+            sorunSay(s.kaynak, std::move(s.nerede), std::move(s.mesaj));
+    }
+
+    // Clue texts: none twice in one resource, none of tersine anywhere else, none in more
+    // than two chapters of the normal mode.
+    void ipucuTekrariDenetle() {
+        std::vector<SatirSorunu> bulunan;
+        std::map<std::u16string, std::vector<const OkunanSatir*>> ipuclari;
+        for (const auto& s : okunan)
+            if (!s.ipucu.empty()) ipuclari[s.ipucu].push_back(&s);
+        for (const auto& [ipucu, satirlar] : ipuclari) {
+            std::vector<std::size_t> bolumler;
+            for (std::size_t i = 0; i < satirlar.size(); ++i) {
+                const OkunanSatir& s = *satirlar[i];
+                const Kaynak& k = kaynaklar[s.kaynak];
+                const OkunanSatir* ayniKaynak = nullptr;
+                const OkunanSatir* tersineDisi = nullptr;
+                for (std::size_t j = 0; j < satirlar.size(); ++j) {
+                    if (j == i) continue;
+                    const OkunanSatir& o = *satirlar[j];
+                    if (j < i && o.kaynak == s.kaynak && !ayniKaynak) ayniKaynak = &o;
+                    if (k.mod == "tersine" && kaynaklar[o.kaynak].mod != "tersine" && !tersineDisi)
+                        tersineDisi = &o;
+                }
+                if (ayniKaynak)
+                    bulunan.push_back({s.kaynak, s.satir, s.nerede,
+                                       "clue text repeats within the resource (first at " +
+                                           ayniKaynak->nerede + ")"});
+                if (tersineDisi)
+                    bulunan.push_back({s.kaynak, s.satir, s.nerede,
+                                       "clue text also stands at " + tersineDisi->nerede +
+                                           ": the tersine mode keeps clues of its own"});
+                if (k.bolum == 0 || k.mod != "normal") continue;
+                if (std::find(bolumler.begin(), bolumler.end(), s.kaynak) != bolumler.end())
+                    continue;
+                bolumler.push_back(s.kaynak);
+                if (bolumler.size() <= ipucuBolumSiniri) continue;
+                std::string onceki;
+                for (const auto* o : satirlar) {
+                    if (o == &s) break;
+                    if (kaynaklar[o->kaynak].mod == "normal")
+                        onceki += (onceki.empty() ? "" : ", ") + o->nerede;
+                }
+                bulunan.push_back({s.kaynak, s.satir, s.nerede,
+                                   "clue text stands in " + std::to_string(bolumler.size()) +
+                                       " chapters (before this at " + onceki + "); at most " +
+                                       std::to_string(ipucuBolumSiniri) +
+                                       " chapters may share a clue: narrow it"});
+            }
+        }
+        sirayla(std::move(bulunan));
+    }
+
+    // The answers one mode may share with another, as a share of its own answers.
+    void ortakCevapDenetle() {
+        for (const auto& sinir : ortakSinirlari) {
+            std::set<std::u16string> diger;
+            for (const auto& s : okunan)
+                if (kaynaklar[s.kaynak].mod == sinir.diger)
+                    diger.insert(s.cevaplar.begin(), s.cevaplar.end());
+            std::size_t toplam = 0, ortak = 0, kaynakNo = kaynaklar.size();
+            std::string liste;
+            for (const auto& s : okunan) {
+                if (kaynaklar[s.kaynak].mod != sinir.mod) continue;
+                kaynakNo = s.kaynak;
+                for (std::size_t i = 0; i < s.cevaplar.size(); ++i) {
+                    ++toplam;
+                    if (!diger.count(s.cevaplar[i])) continue;
+                    ++ortak;
+                    liste += (liste.empty() ? "" : ", ") + s.cevaplarAsil[i] + " (" +
+                             s.nerede.substr(s.nerede.rfind(':') + 1) + ")";
+                }
+            }
+            if (toplam == 0 || ortak * 100 <= toplam * static_cast<std::size_t>(sinir.yuzde))
+                continue;
+            sorunSay(kaynakNo, kaynaklar[kaynakNo].ad,
+                     std::to_string(ortak) + " of " + std::to_string(toplam) + " answers (" +
+                         std::to_string(ortak * 100 / toplam) + " %) also stand in mode " +
+                         sinir.diger + "; at most " + std::to_string(sinir.yuzde) +
+                         " % may: " + liste);
+        }
     }
 };
 
@@ -329,14 +737,17 @@ struct Denetim {
 Ozet denetle(const Ayarlar& ayarlar, std::vector<Sorun>& sorunlar) {
     // The path table logs its own complaint for some counts; the report says it better.
     const int sessiz = Log::addSink([](LogLevel, std::string_view) {});
-    const Resources kaynaklar(ayarlar.varliklar);
-    Denetim d{ayarlar, sorunlar, kaynaklar, {}, {}, {}, {}};
-    if (!ayarlar.izinDosyasi.empty()) d.izin = izinListesiOku(ayarlar.izinDosyasi, sorunlar);
+    const Resources varliklar(ayarlar.varliklar);
+    Denetim d{ayarlar, sorunlar, varliklar, {}, {}, {}, {}, {}, {}};
+    for (const auto& dosya : ayarlar.izinDosyalari)
+        izinListesiOku(dosya, d.izin, sorunlar);
     for (const auto& k : oyununKaynaklari()) {
         if (std::find(d.ozet.modlar.begin(), d.ozet.modlar.end(), k.mod) == d.ozet.modlar.end())
             d.ozet.modlar.push_back(k.mod);
         d.kaynakDenetle(k);
     }
+    d.ipucuTekrariDenetle();
+    d.ortakCevapDenetle();
     Log::removeSink(sessiz);
     return d.ozet;
 }

@@ -1,5 +1,6 @@
 // The content checker's rules for the puzzle resources: the line format, letter counts,
-// repeats within a mode, dictionary words and alphabets, with the allow list for exceptions.
+// repeats within a mode, dictionary words and alphabets, clues that give their answers away,
+// reuse between the modes, Turkish spelling slips, with the allow list for exceptions.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace petek::content {
@@ -34,12 +36,27 @@ std::u16string kucukHarf(std::u16string_view kelime, Dil dil);
 std::u16string basHarfBuyuk(std::u16string_view kelime);
 bool alfabedeMi(char16_t harf, Dil dil);
 
-// Words that are right though the dictionary lacks them, per language, in lower case.
+// The words of a clue in lower case: runs of letters, split at spaces, punctuation and
+// apostrophes.
+std::vector<std::u16string> ipucuKelimeleri(std::u16string_view konu, Dil dil);
+
+// Where an answer and a word of its clue share so much that the clue gives the answer away:
+// the answer stands inside the clue word (a whole word of any length, the start of the word
+// from three letters, anywhere from four), or the clue word's first four letters stand inside
+// the answer ("HASTALARIN" and "HASTANE", "BEEREN" and "HIMBEERE"). Both in lower case.
+// Clue words that only bind the sentence ("ODER", "WITH", "İÇİN") are never held against it.
+bool eleVeriyor(std::u16string_view cevap, std::u16string_view ipucuKelimesi, Dil dil);
+
+// Words that are right though the dictionary lacks them, per language, in lower case, and
+// answers that may share letters with a word of their clue, as (answer, clue word).
 struct IzinListesi {
     std::map<Dil, std::set<std::u16string>> kelimeler;
+    std::map<Dil, std::set<std::pair<std::u16string, std::u16string>>> eleVerenler;
 };
-// Lines "LANG WORD # reason"; blank lines and lines starting with "#" are skipped.
-IzinListesi izinListesiOku(const std::filesystem::path& dosya, std::vector<Sorun>& sorunlar);
+// Lines "LANG WORD # reason" and "giveaway LANG ANSWER CLUEWORD # reason"; blank lines and
+// lines starting with "#" are skipped. Several files add up.
+void izinListesiOku(const std::filesystem::path& dosya, IzinListesi& liste,
+                    std::vector<Sorun>& sorunlar);
 
 // Answers the question "is this a word" for one language; hides the spell checker.
 class Sozluk {
@@ -70,7 +87,7 @@ struct Ozet {
 
 struct Ayarlar {
     std::filesystem::path varliklar;
-    std::filesystem::path izinDosyasi; // empty: no allow list
+    std::vector<std::filesystem::path> izinDosyalari; // none: no allow list
     std::filesystem::path sozlukKlasoru = "/usr/share/hunspell";
 };
 

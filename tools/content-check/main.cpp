@@ -12,9 +12,10 @@ namespace {
 
 int kullanim(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s --assets DIR [--allow FILE] [--dict-dir DIR] [--cards]\n"
+                 "usage: %s --assets DIR [--allow FILE]... [--dict-dir DIR] [--cards]\n"
                  "  --assets    folder holding NormalMod/, tersine, eng, almanca\n"
                  "  --allow     allow list, lines \"LANG WORD # reason\" (LANG tr, en or de)\n"
+                 "              and \"giveaway LANG ANSWER CLUEWORD # reason\"; may repeat\n"
                  "  --dict-dir  hunspell dictionaries (default /usr/share/hunspell)\n"
                  "  --cards     also check the knowledge cards under Kartlar/ and Biografi/\n",
                  program);
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
             ayarlar.varliklar = argv[++i];
             varlikVar = true;
         } else if (arg == "--allow") {
-            ayarlar.izinDosyasi = argv[++i];
+            ayarlar.izinDosyalari.push_back(argv[++i]);
         } else if (arg == "--dict-dir") {
             ayarlar.sozlukKlasoru = argv[++i];
         } else {

@@ -14,9 +14,9 @@ void IzCizgisi::start() {
 GameObject& IzCizgisi::parca(std::size_t i, bool eklem) {
     auto& havuz = eklem ? eklemler_ : cizgiler_;
     while (havuz.size() <= i) {
-        GameObject& o = engine().createObject(
-            std::string(eklem ? "izEklem" : "izCizgi") + std::to_string(havuz.size()),
-            &gameObject());
+        GameObject& o = engine().createObject(std::string(eklem ? "izEklem" : "izCizgi") +
+                                                  std::to_string(havuz.size()),
+                                              &gameObject());
         auto& img = o.addComponent<Image>();
         img.color = renk;
         img.shape = eklem ? ImageShape::Circle : ImageShape::Rect;

@@ -347,8 +347,7 @@ Sequence Bulmaca::bosKatalogMesaji(double gecikme, Mesaj hangisi) {
     if (gecikme > 0) co_await wait(gecikme);
     const std::string dil = engine().prefs().get(anahtar::dil);
     const auto& metin = diller::metinler(diller::indeks(dil, diller::turkce)).bulmaca;
-    const std::string mesaj =
-        hangisi == Mesaj::BosKatalog ? metin.bosKatalog : metin.bilinmeyenMod;
+    const std::string mesaj = hangisi == Mesaj::BosKatalog ? metin.bosKatalog : metin.bilinmeyenMod;
     if (GameObject* panel = kelimeBitince_P.get()) {
         if (auto* t = panel->getComponentInChildren<Text>()) t->text = mesaj;
         panel->setActive(true);
@@ -400,8 +399,7 @@ void Bulmaca::ipucuKullan() {
         bolumdeKullanilanIpucuMiktari += 1;
         // Written at once, as the back key would: a game killed now refunds them at the next
         // start.
-        engine().prefs().set(anahtar::BolumdeKullanilanIpucuMiktari,
-                             bolumdeKullanilanIpucuMiktari);
+        engine().prefs().set(anahtar::BolumdeKullanilanIpucuMiktari, bolumdeKullanilanIpucuMiktari);
         harfAc(*kok);
         envanter.harcaYeterse(Esya::Ipucu, 1);
         ipucuMiktarim = envanter.miktar(Esya::Ipucu);
