@@ -3,6 +3,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/utf.h"
 
+#include <algorithm>
+
 namespace petek {
 
 namespace {
@@ -55,6 +57,12 @@ std::size_t harfSayisiBul(const std::vector<std::string>& cevaplar) {
     return n;
 }
 
+bool kontrolKarakteriVar(std::string_view metin) {
+    for (char16_t c : utf::toUtf16(metin))
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    return false;
+}
+
 bool gecerliUtf8(std::string_view metin) {
     // Decoding replaces every bad sequence, so only valid text survives the round trip.
     return utf::toUtf8(utf::toUtf16(metin)) == metin;
@@ -81,6 +89,12 @@ void satirlariEkle(std::string_view kaynak, std::string_view metin,
         }
         if (sonuc == SatirSonucu::BosCevap) {
             Log::error(satirEtiketi(kaynak, satirNo) + "boş cevap, satır atlandı");
+            continue;
+        }
+        // A NUL or another control character would become a letter nobody can see or type.
+        if (kontrolKarakteriVar(satir.konu) ||
+            std::any_of(satir.cevaplar.begin(), satir.cevaplar.end(), kontrolKarakteriVar)) {
+            Log::error(satirEtiketi(kaynak, satirNo) + "kontrol karakteri var, satır atlandı");
             continue;
         }
         // Asking the table first keeps its own error line for 16, 20, ... to a single one.

@@ -33,6 +33,9 @@ SatirSonucu satiriAyir(std::string_view satir, BulmacaSatiri& sonuc);
 // Letters on the board for these answers: UTF-16 code units, as the board counts them.
 std::size_t harfSayisiBul(const std::vector<std::string>& cevaplar);
 
+// Whether the text holds a control character (C0 or C1, DEL included): none belongs on a board.
+bool kontrolKarakteriVar(std::string_view metin);
+
 // Whether the bytes decode as UTF-8 without replacement.
 bool gecerliUtf8(std::string_view metin);
 
