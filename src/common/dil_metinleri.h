@@ -90,6 +90,14 @@ struct YakindaMetinleri {
     const char* geri;
 };
 
+// The menu's texts beyond the buttons of `dileGore`: the hint-crafting tile, the language
+// panel's title, and the notice when no browser opens a link.
+struct MenuEkMetinleri {
+    const char* ipucuUretimi;
+    const char* dilSecBaslik;
+    const char* baglantiAcilamadi;
+};
+
 // Every interface text of one language.
 struct Metinler {
     MenuMetinleri menu;
@@ -97,6 +105,7 @@ struct Metinler {
     IpucuMetinleri ipucu;
     BulmacaMetinleri bulmaca;
     YakindaMetinleri yakinda;
+    MenuEkMetinleri menuEk;
 };
 
 // Turkish.
@@ -119,6 +128,7 @@ inline constexpr Metinler turkceMetinler{
      "bölümünde açabilirsin.",
      "DEVAM", "Bu modun bulmacaları yüklenemedi.", "Bu oyun modu tanınmadı.", "MENÜ"},
     {"İpucu Üretimi", "Bilgi Kartları", "Bu ekran çok yakında burada olacak.", "Geri"},
+    {"İpucu\n\nÜretimi", "DİL SEÇİN", "Bağlantı açılamadı: tarayıcı bulunamadı."},
 };
 
 // English.
@@ -138,6 +148,8 @@ inline constexpr Metinler ingilizceMetinler{
      "GO ON", "The puzzles of this mode could not be loaded.", "This game mode is unknown.",
      "MENU"},
     {"Hint Crafting", "Knowledge Cards", "This screen is coming very soon.", "Back"},
+    {"Hint\n\nCrafting", "CHOOSE A LANGUAGE",
+     "The link could not be opened: no browser was found."},
 };
 
 // German.
@@ -159,6 +171,8 @@ inline constexpr Metinler almancaMetinler{
      "Die Rätsel dieses Modus konnten nicht geladen werden.", "Dieser Spielmodus ist unbekannt.",
      "MENÜ"},
     {"Tipp-Werkstatt", "Wissenskarten", "Dieser Bildschirm kommt sehr bald.", "Zurück"},
+    {"Tipp-\n\nWerkstatt", "SPRACHE WÄHLEN",
+     "Der Link konnte nicht geöffnet werden: kein Browser gefunden."},
 };
 
 // The texts of a language index (0 Turkish, 1 English, every other index German, as the

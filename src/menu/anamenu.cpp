@@ -208,7 +208,12 @@ void Anamenu::cikisYapHayir() {
 }
 
 void Anamenu::yildizVer() {
-    engine().device().openUrl(config::storeUrl);
+    if (!engine().device().openUrl(config::storeUrl)) baglantiAcilamadi();
+}
+
+void Anamenu::baglantiAcilamadi() {
+    const int i = diller::indeks(engine().prefs().ref(anahtar::dil), dilDurum);
+    if (Notice* n = bildirim.get()) n->show(diller::metinler(i).menuEk.baglantiAcilamadi);
 }
 
 void Anamenu::dilPaneliAC() {
@@ -259,6 +264,11 @@ void Anamenu::dil(int dil_ID) {
                        y.kayitliBilgilerimButon, y.kullaniciAdim, y.sifrem, y.tamamButon,
                        y.cikisMetni);
     }
+    const auto& ek = diller::metinler(i).menuEk;
+    etiketYaz(yoldas_B, ek.ipucuUretimi);
+    if (Text* t = dilSecBaslik_T.get()) t->text = ek.dilSecBaslik;
+    for (std::size_t k = 0; k < dilSecili_I.size(); ++k)
+        goster(dilSecili_I[k], static_cast<int>(k) == i);
     goster(dilSec_P, false);
 }
 

@@ -35,6 +35,13 @@ public:
     Ref<Ayarlar> ayarlar;
     Ref<GameObject> kararti_P;
     Ref<GameObject> dilSec_P;
+    // Beyond the game's own fields: the hint-crafting tile (its label follows the language),
+    // the language panel's title and its mark on each language's button, and the notice shown
+    // when no browser opens the store page.
+    Ref<GameObject> yoldas_B;
+    Ref<Text> dilSecBaslik_T;
+    std::vector<Ref<GameObject>> dilSecili_I;
+    Ref<Notice> bildirim;
 
     void start() override;
     void update() override;
@@ -50,6 +57,8 @@ public:
     void cikisYapEvet();
     void cikisYapHayir();
     void yildizVer();
+    // The store page or a link could not be opened: a short notice in the menu's language.
+    void baglantiAcilamadi();
 
     void dilPaneliAC();
     void dil(int dil_ID);

@@ -65,6 +65,18 @@ GameObject& karartma(Engine& e, GameObject* parent, const std::string& name) {
     return k;
 }
 
+Notice& bildirim(Engine& e, GameObject* parent, const std::string& name, Vec2 position) {
+    GameObject& o = object(e, parent, name, position, {620, 110});
+    auto& img = image(o, Color{0.07f, 0.09f, 0.18f, 0.94f}, ImageShape::RoundedRect, 30);
+    img.outlineColor = palette::ribbon;
+    img.outlineWidth = 3;
+    img.raycastTarget = false;
+    label(e, &o, name + "_T", "", {0, 0}, {580, 90}, 28, colors::white, false);
+    auto& n = o.addComponent<Notice>();
+    o.setActive(false);
+    return n;
+}
+
 GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
                  Color renk, float radius) {
     GameObject& p = object(e, parent, name, position, size);

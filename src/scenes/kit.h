@@ -62,6 +62,9 @@ GameObject& background(Engine& e, GameObject* parent);
 // A layer over the whole canvas that dims what lies behind it and takes its presses: the
 // backdrop of every modal panel.
 GameObject& karartma(Engine& e, GameObject* parent, const std::string& name);
+// A short notice over the scene (hidden until shown): a dark rounded box with a white line.
+Notice& bildirim(Engine& e, GameObject* parent, const std::string& name, Vec2 position);
+
 // A panel's card: a rounded box with a soft shadow.
 GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
                  Color renk = palette::panel, float radius = 40);

@@ -171,18 +171,18 @@ void panelKapanisi(GameObject& panel, std::function<void()> sonra = {}) {
 
 // The hint-crafting tile's picture: the game's hint cell with a plus badge.
 void ipucuSimgesi(Engine& e, GameObject& b) {
-    GameObject& hucre = object(e, &b, b.name + "_petek", {-4, -4}, hexSize(52));
+    GameObject& hucre = object(e, &b, b.name + "_petek", {-8, 0}, hexSize(21));
     auto& img = image(hucre, palette::ribbon, ImageShape::Hexagon);
     img.outlineColor = palette::cellRim;
-    img.outlineWidth = 4;
-    GameObject& soru = object(e, &hucre, hucre.name + "_Yazi", {0, 0}, hexSize(52));
-    text(soru, "?", 56, palette::ink).wrap = false;
-    GameObject& arti = object(e, &b, b.name + "_arti", {50, 36}, {46, 46});
+    img.outlineWidth = 2;
+    GameObject& soru = object(e, &hucre, hucre.name + "_Yazi", {0, 0}, hexSize(21));
+    text(soru, "?", 24, palette::ink).wrap = false;
+    GameObject& arti = object(e, &b, b.name + "_arti", {22, 10}, {22, 22});
     auto& a = image(arti, colors::white, ImageShape::Circle);
     a.outlineColor = palette::itemOffer;
-    a.outlineWidth = 3;
-    GameObject& artiYazi = object(e, &arti, arti.name + "_Yazi", {0, 0}, {46, 46});
-    text(artiYazi, "+", 36, palette::itemOffer).wrap = false;
+    a.outlineWidth = 2;
+    GameObject& artiYazi = object(e, &arti, arti.name + "_Yazi", {0, 0}, {22, 22});
+    text(artiYazi, "+", 18, palette::itemOffer).wrap = false;
     sekilsiz(hucre);
     sekilsiz(arti);
 }
@@ -253,11 +253,13 @@ void buildMenuScene(Engine& e) {
                islem(menu, &Anamenu::basilanaGorePanel, "ayarlar"), 30);
     simge(e, *menu.objeler[2], "⚙");
     {
-        // Hint crafting speaks through its picture, so it needs no label in any language.
+        // Hint crafting: its label as on the other tiles (the language sets it), its picture
+        // on the label's empty middle line.
         GameObject& y =
             dugme(e, &kanvas, "basilanaGorePanel_yoldas_B", "", {-155, -190}, {290, 150},
                   palette::brain, islem(menu, &Anamenu::basilanaGorePanel, "yoldas"), 30);
         ipucuSimgesi(e, y);
+        menu.yoldas_B = &y;
     }
     menu.objeler[3] = &dugme(e, &kanvas, "objeler3", "", {155, -190}, {290, 150}, palette::meaning,
                              islem(menu, &Anamenu::yildizVer), 30);
@@ -453,7 +455,8 @@ void buildMenuScene(Engine& e) {
 
     // ---- exit dialog
     {
-        GameObject& panel = menuKarti(e, &kanvas, "cikis_P", {0, 0}, {600, 480});
+        // Tall enough to cover the tiles behind it whole.
+        GameObject& panel = menuKarti(e, &kanvas, "cikis_P", {0, -30}, {620, 560});
         panelKapanisi(panel);
         menu.cikis_P = &panel;
         ayar.cikisMetni = &metin(e, &panel, "cikisMetni", {0, 90}, {540, 200}, 36);
@@ -472,20 +475,35 @@ void buildMenuScene(Engine& e) {
         GameObject& panel = karartma(e, &kanvas, "dilSec_P");
         panel.setActive(false);
         menu.dilSec_P = &panel;
-        GameObject& k = menuKarti(e, &panel, "dilSecKart", {0, 0}, {560, 640});
+        GameObject& k = menuKarti(e, &panel, "dilSecKart", {0, 0}, {560, 780});
+        menu.dilSecBaslik_T = &metin(e, &k, "dilSecBaslik_T", {0, 318}, {500, 70}, 40);
         const char* adlar[] = {"Türkçe", "English", "Deutsch"};
         for (int i = 0; i < 3; ++i) {
             std::string name = "dil_" + std::to_string(i) + "_B";
-            GameObject& b = dugme(e, &k, name, adlar[i], {0, 200 - 200.f * static_cast<float>(i)},
+            GameObject& b = dugme(e, &k, name, adlar[i], {0, 160 - 190.f * static_cast<float>(i)},
                                   {460, 150}, colors::white, islem(menu, &Anamenu::dil, i), 40);
             b.getComponent<Image>()->outlineColor = palette::cellRim;
             b.getComponent<Image>()->outlineWidth = 4;
             GameObject* ad = b.child(0);
-            ad->transform.localPosition = {60, 0, 0};
-            ad->transform.size = {280, 60};
+            ad->transform.localPosition = {40, 0, 0};
+            ad->transform.size = {240, 60};
             bayrak(e, &b, name + "_bayrak", i, {-140, 0}, {120, 80});
+            // The language in use: a green ring round its button and a check mark.
+            GameObject& secili = object(e, &b, name + "_secili", {0, 0}, {472, 162});
+            auto& halka = image(secili, colors::clear, ImageShape::RoundedRect, 46);
+            halka.outlineColor = palette::store;
+            halka.outlineWidth = 8;
+            halka.raycastTarget = false;
+            GameObject& tik = object(e, &secili, name + "_tik", {188, 0}, {52, 52});
+            image(tik, palette::store, ImageShape::Circle).raycastTarget = false;
+            label(e, &tik, name + "_tik_T", "✓", {0, 2}, {52, 52}, 34, colors::white);
+            secili.setActive(false);
+            menu.dilSecili_I.emplace_back(&secili);
         }
     }
+
+    // ---- a notice over everything, for a link no browser could open
+    menu.bildirim = &bildirim(e, &kanvas, "bildirim_P", {0, -440});
 
     // ---- the transition to the puzzle scene: an amber wipe, then the night of the puzzle
     // scene's background, over everything. Still until a mode starts.

@@ -310,6 +310,9 @@ void buildPuzzleScene(Engine& e) {
     ilk.setActive(false);
     liste.ilkOdulPaneli = &ilk;
 
+    // A notice for a store page that cannot be opened.
+    bulmaca.bildirim = &bildirim(e, nullptr, "bildirim_P", {0, -240});
+
     // The opening transition: a curtain that fades away.
     GameObject& gecis = object(e, nullptr, "gecisAnimasyon_Ic", {0, 0}, {720, 1280});
     auto& perde = image(gecis, palette::backgroundTop);

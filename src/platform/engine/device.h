@@ -14,7 +14,8 @@ public:
     virtual int screenHeight() const = 0; // pixels
     // The device's language as an ISO 639 code ("tr", "en", "de", "fr" ...).
     virtual std::string systemLanguage() const = 0;
-    virtual void openUrl(const std::string& url) = 0;
+    // False when no browser could be started for it (the device logs why).
+    virtual bool openUrl(const std::string& url) = 0;
     virtual void quit() = 0;
     virtual bool touchScreen() const = 0;
 };
@@ -25,12 +26,16 @@ public:
     int width = 1080, height = 1920;
     std::string language = "en";
     bool touch = false;
+    bool browser = true; // whether an address can be opened
     std::vector<std::string> openedUrls;
     int quitCalls = 0;
     int screenWidth() const override { return width; }
     int screenHeight() const override { return height; }
     std::string systemLanguage() const override { return language; }
-    void openUrl(const std::string& url) override { openedUrls.push_back(url); }
+    bool openUrl(const std::string& url) override {
+        if (browser) openedUrls.push_back(url);
+        return browser;
+    }
     void quit() override { ++quitCalls; }
     bool touchScreen() const override { return touch; }
 };

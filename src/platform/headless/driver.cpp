@@ -270,6 +270,11 @@ void Driver::registerCoreCommands() {
         if (a[0] != "on" && a[0] != "off") throw ScriptError{"usage: touchscreen on|off"};
         d.device().touch = a[0] == "on";
     });
+    addCommand("browser", [need](Driver& d, const Args& a) {
+        need(a, 1, "browser on|off");
+        if (a[0] != "on" && a[0] != "off") throw ScriptError{"usage: browser on|off"};
+        d.device().browser = a[0] == "on";
+    });
     addCommand("screen", [need](Driver& d, const Args& a) {
         need(a, 2, "screen WIDTH HEIGHT");
         int w = toInt(a[0]), h = toInt(a[1]);

@@ -111,10 +111,11 @@ public:
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return lang.empty() ? "en" : lang;
     }
-    void openUrl(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) != 0)
-            Log::error("The address cannot be opened in a browser: " + url + " (" + SDL_GetError() +
-                       ")");
+    bool openUrl(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        Log::error("The address cannot be opened in a browser: " + url + " (" + SDL_GetError() +
+                   ")");
+        return false;
     }
     void quit() override {
         impl_.closed = true;

@@ -30,6 +30,20 @@ void AudioSource::playOneShot(const std::string& clipPath) {
     engine().audio().play({gameObject().name, clipPath, mute, volume});
 }
 
+namespace {
+Sequence hideAfter(GameObject& o, double seconds) {
+    co_await waitRealtime(seconds);
+    o.setActive(false);
+}
+} // namespace
+
+void Notice::show(const std::string& text, double seconds) {
+    if (auto* t = gameObject().getComponentInChildren<Text>()) t->text = text;
+    gameObject().setActive(true);
+    hide_.stop();
+    hide_ = startSequence(hideAfter(gameObject(), seconds));
+}
+
 void Animator::animate(double dt, bool shown) {
     if (!shown) {
         wasActive_ = false;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
 #include "platform/engine/trigger.h"
 
 #include <functional>
@@ -139,6 +140,16 @@ private:
     double time_ = 0;
     bool ended_ = false;
     bool wasActive_ = false;
+};
+
+// A short notice that shows for a few seconds and goes by itself: its text is the first text
+// on its object or below it. Real time, so a notice also goes while the game stands still.
+class Notice : public Cloneable<Notice, Behaviour> {
+public:
+    void show(const std::string& text, double seconds = 2.5);
+
+private:
+    SequenceHandle hide_;
 };
 
 } // namespace petek

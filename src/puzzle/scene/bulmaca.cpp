@@ -360,7 +360,10 @@ void Bulmaca::anaMenuyeDon() {
 }
 
 void Bulmaca::googlePlay() {
-    engine().device().openUrl(config::storeUrl);
+    if (engine().device().openUrl(config::storeUrl)) return;
+    const std::string dil = engine().prefs().get(anahtar::dil);
+    if (Notice* n = bildirim.get())
+        n->show(diller::metinler(diller::indeks(dil, diller::turkce)).menuEk.baglantiAcilamadi);
 }
 
 Sequence Bulmaca::yoketUretilen(Ref<GameObject> x, double delayTime) {

@@ -62,6 +62,8 @@ public:
     Ref<GameObject> altMenu;
     int sonBulmacaninNum_ModaGore = 0;
     int bolum = 0;
+    // Shown when the store page cannot be opened (no browser).
+    Ref<Notice> bildirim;
 
     // Operations bound to the scene's buttons.
     void ipucuKullan();
