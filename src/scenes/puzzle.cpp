@@ -3,6 +3,7 @@
 #include "ads/installer_reklam.h"
 #include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
+#include "platform/engine/utf.h"
 #include "platform/store/prefs.h"
 #include "puzzle/data/komsu_tablosu.h"
 #include "puzzle/input/bulmaca_item_model.h"
@@ -50,18 +51,23 @@ GameObject& jeton(Engine& e, GameObject* parent, const std::string& name, Vec2 a
 GameObject& ucanSablon(Engine& e, GameObject* parent, const std::string& name, Color renk,
                        const std::string& simge, bool tetikleSilinir) {
     using namespace kit;
-    GameObject& o = object(e, parent, name, {}, {84, 84});
-    GameObject& miktar = object(e, &o, name + "_miktar", {0, -8}, {84, 40});
-    (void)miktar;
-    // The amount is the item's first text: it is placed before the badge.
-    text(miktar, "", 34, palette::ink);
+    GameObject& o = object(e, parent, name, {}, {92, 92});
+    GameObject& miktar = object(e, &o, name + "_miktar", {0, 0}, {92, 50});
+    // The amount is the item's first text: it is placed before the label.
+    text(miktar, "", 44, palette::ink);
     auto& img = image(o, renk, ImageShape::Circle);
     img.outlineColor = colors::white;
     img.outlineWidth = 4;
     img.dropShadow = true;
     img.raycastTarget = false;
-    GameObject& s = object(e, &o, name + "_simge", {0, 24}, {130, 26});
-    text(s, simge, 16, palette::ink);
+    // The item's name on a tag under the token, as wide as the name needs.
+    const float genislik = std::min(170.f, 26.f + 13.f * static_cast<float>(utf::length16(simge)));
+    GameObject& s = object(e, &o, name + "_simge", {0, -58}, {genislik, 30});
+    auto& etiket = image(s, renk, ImageShape::RoundedRect, 15);
+    etiket.outlineColor = colors::white;
+    etiket.outlineWidth = 2;
+    etiket.raycastTarget = false;
+    text(s, simge, 19, palette::ink);
     o.addComponent<Yuksel>();
     if (tetikleSilinir) {
         o.addComponent<TriggerArea2D>();

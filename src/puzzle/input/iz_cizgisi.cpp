@@ -11,19 +11,18 @@ void IzCizgisi::start() {
     liste_ = gm ? gm->getComponent<OlusanKelimeList>() : nullptr;
 }
 
-GameObject& IzCizgisi::parca(std::size_t i, bool eklem) {
-    auto& havuz = eklem ? eklemler_ : cizgiler_;
-    while (havuz.size() <= i) {
-        GameObject& o = engine().createObject(std::string(eklem ? "izEklem" : "izCizgi") +
-                                                  std::to_string(havuz.size()),
-                                              &gameObject());
+GameObject& IzCizgisi::parca(std::size_t i) {
+    while (cizgiler_.size() <= i) {
+        GameObject& o =
+            engine().createObject("izCizgi" + std::to_string(cizgiler_.size()), &gameObject());
         auto& img = o.addComponent<Image>();
         img.color = renk;
-        img.shape = eklem ? ImageShape::Circle : ImageShape::Rect;
+        img.shape = ImageShape::RoundedRect;
+        img.cornerRadius = kalinlik / 2;
         img.raycastTarget = false;
-        havuz.emplace_back(&o);
+        cizgiler_.emplace_back(&o);
     }
-    return *havuz[i];
+    return *cizgiler_[i];
 }
 
 void IzCizgisi::update() {
@@ -49,25 +48,15 @@ void IzCizgisi::update() {
             if (GameObject* o = cizgiler_[i].get()) o->setActive(false);
             continue;
         }
-        GameObject& c = parca(i, false);
+        GameObject& c = parca(i);
         const Vec2 a = noktalar[i], b = noktalar[i + 1];
         const float dx = b.x - a.x, dy = b.y - a.y;
         c.transform.localPosition = {(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
-        c.transform.size = {std::sqrt(dx * dx + dy * dy), kalinlik};
+        // From cell edge to cell edge: the line links the letters and never crosses one.
+        const float uzunluk = std::max(0.f, std::sqrt(dx * dx + dy * dy) - 2 * harfPayi);
+        c.transform.size = {uzunluk, kalinlik};
         c.transform.rotation = static_cast<float>(std::atan2(dy, dx) * 180 / 3.14159265358979);
         c.setActive(true);
-    }
-    // Round joints where segments meet, and a dot under a single cell.
-    const std::size_t eklem = noktalar.size();
-    for (std::size_t i = 0; i < std::max(eklem, eklemler_.size()); ++i) {
-        if (i >= eklem) {
-            if (GameObject* o = eklemler_[i].get()) o->setActive(false);
-            continue;
-        }
-        GameObject& j = parca(i, true);
-        j.transform.localPosition = {noktalar[i].x, noktalar[i].y, 0};
-        j.transform.size = {kalinlik, kalinlik};
-        j.setActive(true);
     }
 }
 
