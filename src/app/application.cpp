@@ -1,9 +1,12 @@
 #include "app/application.h"
 
 #include "items/envanter.h"
+#include "menu/kayit_adresi.h"
+#include "petek/build_config.h"
 #include "platform/ads/ads_platform.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/net/curl_http_client.h"
 #include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
@@ -27,6 +30,9 @@ Application::Application(const AppOptions& o) {
     envanter_ = std::make_unique<Envanter>(*prefs_);
     ads_ = std::make_unique<NoFillAdsPlatform>();
     random_ = o.seed ? std::make_unique<Random>(*o.seed) : std::make_unique<Random>();
+    http_ = std::make_unique<CurlHttpClient>();
+    kayitAdresi_ = std::make_unique<KayitAdresi>(
+        KayitAdresi{o.recordUrl.empty() ? config::recordUrl : o.recordUrl});
 
     engine_ = std::make_unique<Engine>();
     Services s;
@@ -35,18 +41,24 @@ Application::Application(const AppOptions& o) {
     s.ads = ads_.get();
     s.resources = resources_.get();
     s.random = random_.get();
+    s.http = http_.get();
     engine_->setServices(s);
     engine_->provide(*envanter_);
+    engine_->provide(*kayitAdresi_);
     registerGameScenes(*engine_);
 }
 
 Application::~Application() {
-    // The scenes go before the services they use.
+    // The scenes go before the services they use; requests still in flight are cancelled
+    // with the client.
     engine_.reset();
+    http_.reset();
     prefs_->onPause();
 }
 
 void Application::frame(std::int64_t realMicros) {
+    // Completed requests first: a sequence waiting for one goes on in this very frame.
+    http_->poll();
     engine_->frame(realMicros);
 }
 

@@ -17,6 +17,8 @@ namespace petek {
 class AdsPlatform;
 class CredentialStore;
 class Envanter;
+class HttpClient;
+struct KayitAdresi;
 class Prefs;
 class Random;
 class Resources;
@@ -29,6 +31,8 @@ struct AppOptions {
     std::optional<std::uint32_t> seed;
     // Hosts without threads keep the store on the calling thread.
     bool storeThread = true;
+    // The online game record's endpoint; the build's own when empty.
+    std::string recordUrl;
 };
 
 class Application {
@@ -46,6 +50,7 @@ public:
     Prefs& prefs() { return *prefs_; }
     CredentialStore& credentials() { return *credentials_; }
     Envanter& envanter() { return *envanter_; }
+    HttpClient& http() { return *http_; }
     const Resources& resources() const { return *resources_; }
 
     // One frame of the given real length.
@@ -60,6 +65,8 @@ private:
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<AdsPlatform> ads_;
     std::unique_ptr<Random> random_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<KayitAdresi> kayitAdresi_;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -113,6 +113,9 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--quit-after", opt.quitAfter, "ends the game after that many seconds")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--record-url", opt.app.recordUrl,
+                   "the online game record's endpoint (https://, or http:// on this machine)")
+        ->default_str(config::recordUrl);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

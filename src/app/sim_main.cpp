@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
+#include "platform/net/http_client.h"
 #include "platform/store/prefs.h"
 #include "puzzle/data/bulmaca_model.h"
 #include "puzzle/input/bulmaca_item_model.h"
@@ -15,10 +16,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 using namespace petek;
 
@@ -119,6 +122,9 @@ int main(int argc, char** argv) {
                    "keep the saved state in DIR (default: in memory only, so a script never "
                    "touches a player's own save)");
     cli.add_option("--assets", opt.assets, "the game's assets")->capture_default_str();
+    cli.add_option("--record-url", opt.recordUrl,
+                   "the online game record's endpoint (https://, or http:// on this machine)")
+        ->default_str(config::recordUrl);
     cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
     try {
         cli.parse(argc, argv);
@@ -157,6 +163,21 @@ int main(int argc, char** argv) {
     driver.getInt = [&](const std::string& k) { return prefs.getInt(k); };
     driver.getString = [&](const std::string& k) { return prefs.getString(k); };
     addPuzzleCommands(driver);
+    // The network as a player meets it: frames at 60 a second of game time, in real time,
+    // until every request has come back (or 35 s, past the client's own time-out).
+    driver.addCommand("wait-requests", [&app](Driver& d, const Driver::Args& a) {
+        if (!a.empty()) throw Driver::ScriptError{"usage: wait-requests"};
+        using Clock = std::chrono::steady_clock;
+        const auto bitis = Clock::now() + std::chrono::seconds(35);
+        auto sonraki = Clock::now();
+        while (app.http().inFlight() > 0 && Clock::now() < bitis) {
+            sonraki += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(sonraki);
+            d.runFrames(1);
+        }
+        // The frame after the last completion lets the sequence that waited for it go on.
+        d.runFrames(1);
+    });
     const int status = driver.run(*script, scriptPath == "-" ? "stdin" : scriptPath);
     Log::removeSink(toStderr);
     return status;

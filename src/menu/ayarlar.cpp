@@ -3,11 +3,16 @@
 #include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
 #include "common/sahneler.h"
+#include "items/envanter.h"
+#include "menu/kayit_adresi.h"
+#include "menu/kayit_cevabi.h"
 #include "menu/record_password.h"
 #include "menu/sahne_gecis.h"
 #include "menu/ses_manager.h"
 #include "petek/build_config.h"
 #include "platform/engine/log.h"
+#include "platform/engine/utf.h"
+#include "platform/net/await.h"
 #include "platform/store/prefs.h"
 
 namespace petek {
@@ -36,6 +41,7 @@ void ipucuYaz(const Ref<InputField>& f, const char* metin) {
 Ayarlar::Ayarlar() : url(config::recordUrl) {}
 
 void Ayarlar::start() {
+    url = engine().service<KayitAdresi>().url;
     oyunKayitDurumu();
     goster(oyunuSifirla_P, false);
     // Written back at once so that the switch is a saved key from the first start on.
@@ -98,9 +104,212 @@ void Ayarlar::oyunKayitDurumu() {
     bool kayitli = engine().prefs().get(anahtar::oyun) == "kayitli";
     goster(kayitliOyunBilgilerim_B, kayitli);
     goster(oyunKayitAltinaAl_B, !kayitli);
-    if (kayitli && kaydiGuncelleKancasi)
-        kaydiGuncelleKancasi(engine().prefs().get(anahtar::kullaniciAdi),
-                             readRecordPassword(engine().prefs(), engine().credentials()));
+    if (kayitli) startSequence(kaydiGuncelle(engine().prefs().get(anahtar::kullaniciAdi), sifre()));
+}
+
+// ---------------------------------------------------------------- online game record
+
+namespace {
+
+const std::string kKayitTamam = "Oyun Kayıt Altına Alındı.";
+const std::string kYuklenemedi = "Oyun Yüklenemedi!";
+const std::string kBosAlan = "Lütfen Boş Alan Bırakmayınız!";
+
+std::string metniOf(const Ref<InputField>& f) {
+    const InputField* alan = f.get();
+    return alan ? alan->text : std::string();
+}
+
+// The outcome of a post, for the log: never the form, which carries the password.
+std::string hataMetni(const HttpResult& r) {
+    return r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error;
+}
+
+} // namespace
+
+std::string Ayarlar::sifre() const {
+    return readRecordPassword(engine().prefs(), engine().credentials());
+}
+
+void Ayarlar::oyunuKayitAltinaAl() {
+    goster(oyunuKayitAltinaAl_P, true);
+    kapatButonu(false);
+}
+
+void Ayarlar::oyunuKaydetKabul() {
+    if (metniOf(kullaniciAdi_IF).empty() || metniOf(sifre_IF).empty()) {
+        yaz(hata_T, kBosAlan);
+        invokeAfter(1, [this] { hataSifirla(); });
+        return;
+    }
+    startSequence(oyunuKaydet());
+}
+
+Sequence Ayarlar::oyunuKaydet() {
+    auto istek = engine().http().postForm(url, {{"unity", "uye_kayit"},
+                                                {"kullanici_Adi", metniOf(kullaniciAdi_IF)},
+                                                {"sifre", metniOf(sifre_IF)}});
+    co_await awaitRequest(istek);
+    const HttpResult& r = istek->result();
+    if (!r.ok) {
+        Log::error("Kayıt isteği başarısız: " + hataMetni(r));
+        co_return;
+    }
+    Log::info(r.body);
+    yaz(hata_T, r.body);
+    if (r.body == kKayitTamam) {
+        engine().prefs().set(anahtar::oyun, "kayitli");
+        goster(kayitliOyunBilgilerim_B, true);
+        goster(oyunKayitAltinaAl_B, false);
+        co_await wait(1.2);
+        startSequence(kaydiGuncelle(metniOf(kullaniciAdi_IF), metniOf(sifre_IF)));
+    } else {
+        yaz(hata_T, "Kayıt Altına Alınamadı.Tekrar Deneyin!");
+        engine().prefs().set(anahtar::oyun, "kayitsiz");
+    }
+    invokeAfter(1, [this] {
+        hataSifirla();
+        oyunuKaydetIptal();
+    });
+}
+
+void Ayarlar::oyunuKaydetIptal() {
+    goster(oyunuKayitAltinaAl_P, false);
+    kapatButonu(true);
+}
+
+void Ayarlar::hataSifirla() {
+    yaz(hata_T, "");
+}
+
+Sequence Ayarlar::kaydiGuncelle(std::string kullaniciAdi, std::string sifre_) {
+    Prefs& p = engine().prefs();
+    const Envanter& envanter = engine().service<Envanter>();
+    Form form{{"unity", "kaydi_guncelle"},
+              {"kullanici_Adi", kullaniciAdi},
+              {"sifre", sifre_},
+              {"ipucuMiktari", std::to_string(envanter.miktar(Esya::Ipucu))},
+              {"diplomaMiktari", std::to_string(envanter.miktar(Esya::Diploma))},
+              {"beyinMiktari", std::to_string(envanter.miktar(Esya::Beyin))},
+              {"anlamMiktari", std::to_string(envanter.miktar(Esya::Anlam))},
+              {"normalMod_Bolum", std::to_string(p.get(anahtar::NormalKalinanBolum))},
+              {"tersineMod_Bolum", std::to_string(p.get(anahtar::sonBulmacaNoTersine))},
+              {"cozOgrenMod_Bolum", "0"},
+              {"engMode_Bolum", std::to_string(p.get(anahtar::sonBulmacaNoEng))},
+              {"acikKartlar", p.get(anahtar::acikKartlarim)}};
+    auto istek = engine().http().postForm(url, std::move(form));
+    co_await awaitRequest(istek);
+    const HttpResult& r = istek->result();
+    if (!r.ok) {
+        Log::error("Kayıt güncellenemedi: " + hataMetni(r));
+        co_return;
+    }
+    engine().prefs().set(anahtar::kullaniciAdi, kullaniciAdi);
+    writeRecordPassword(engine().prefs(), engine().credentials(), sifre_);
+    Log::warning("Gunceleme Sonucu:" + r.body);
+}
+
+void Ayarlar::kayitliOyunYukle() {
+    goster(kayitliOyunYukle_P, true);
+    kapatButonu(false);
+}
+
+void Ayarlar::kayitliOyunYukleIptal() {
+    goster(kayitliOyunYukle_P, false);
+    kapatButonu(true);
+}
+
+void Ayarlar::kayitliOyunYukle_Onay() {
+    const std::string ad = metniOf(kullaniciAdi_KO), gizli = metniOf(kullaniciSifre_KO);
+    if (ad.empty() || gizli.empty()) {
+        yaz(hata_T_KO, kBosAlan);
+        invokeAfter(1, [this] { hataSifirla_KO(); });
+        return;
+    }
+    startSequence(oyunuYukle(ad, gizli));
+}
+
+Sequence Ayarlar::oyunuYukle(std::string kullaniciAdi, std::string sifre_) {
+    auto istek = engine().http().postForm(
+        url, {{"unity", "oyun_yukle"}, {"kullanici_Adi", kullaniciAdi}, {"sifre", sifre_}});
+    co_await awaitRequest(istek);
+    const HttpResult& r = istek->result();
+    if (!r.ok) {
+        Log::error("Kayıt yüklenemedi: " + hataMetni(r));
+        co_return;
+    }
+    uzakstringler = alanlaraBol(r.body);
+    std::string neden;
+    const bool reddedildi = r.body == kYuklenemedi;
+    // A reply that is not a whole record is treated as a refusal: saving part of it would
+    // leave the player with a progress that is neither theirs nor the one they had.
+    if (!reddedildi && !yuklemeCevabiniOku(r.body, neden))
+        Log::error("Yükleme cevabı kayıt değil (" + neden + "); hiçbir şey yazılmadı");
+    if (reddedildi || !neden.empty()) {
+        yaz(hata_T_KO, kYuklenemedi);
+        invokeAfter(1, [this] { hataSifirla_KO(); });
+        co_return;
+    }
+    yaz(hata_T_KO, "Oyun Yüklendi");
+    tercihleriIsle(uzakstringler);
+    invokeAfter(1, [this] { hataSifirla_KO(); });
+    if (Text* t = hata_T_KO.get())
+        if (GameObject* dialog = t->gameObject().parent()) dialog->setActive(false);
+    kapatButonu(true);
+    engine().prefs().set(anahtar::kullaniciAdi, kullaniciAdi);
+    writeRecordPassword(engine().prefs(), engine().credentials(), sifre_);
+    kayitliBilgilerim();
+    engine().prefs().set(anahtar::oyun, "kayitli");
+    if (InputField* f = kullaniciAdi_KO.get()) f->text.clear();
+    if (InputField* f = kullaniciSifre_KO.get()) f->text.clear();
+}
+
+void Ayarlar::hataSifirla_KO() {
+    yaz(hata_T_KO, "");
+}
+
+void Ayarlar::tercihleriIsle(const std::vector<std::string>& itemlerOnline) {
+    std::string govde;
+    for (std::size_t i = 0; i < itemlerOnline.size(); ++i)
+        govde += (i ? ";" : "") + itemlerOnline[i];
+    std::string neden;
+    const auto kayit = yuklemeCevabiniOku(govde, neden);
+    if (!kayit) {
+        Log::error("Yüklenen kayıt yazılmadı: " + neden);
+        return;
+    }
+    // All of it or none: a half-written record would mix two players' progress.
+    Prefs::Batch toplu;
+    Envanter::yaz(toplu, Esya::Ipucu, kayit->ipucu);
+    Envanter::yaz(toplu, Esya::Diploma, kayit->diploma);
+    Envanter::yaz(toplu, Esya::Beyin, kayit->beyin);
+    Envanter::yaz(toplu, Esya::Anlam, kayit->anlam);
+    toplu.set(anahtar::NormalKalinanBolum, kayit->normalBolum)
+        .set(anahtar::sonBulmacaNo, 0)
+        .set(anahtar::sonBulmacaNoTersine, kayit->tersineBulmaca)
+        .set(anahtar::sonBulmacaNoEng, kayit->engBulmaca)
+        .set(anahtar::acikKartlarim, kayit->acikKartlar);
+    if (!engine().prefs().apply(toplu)) Log::error("Yüklenen kayıt kaydedilemedi");
+    engine().service<Envanter>().tazele();
+}
+
+void Ayarlar::kayitliBilgilerim() {
+    goster(kayitliOyunBilgileri_P, true);
+    kapatButonu(false);
+    const std::string ad = engine().prefs().get(anahtar::kullaniciAdi);
+    Log::info("Bilgilerim:" + ad);
+    yaz(kullaniciAdi_T, ad);
+    std::string maske;
+    for (std::size_t i = 0, n = utf::length16(sifre()); i < n; ++i)
+        maske += InputField::maskCharacter;
+    yaz(kullaniciSifre_T, maske);
+}
+
+void Ayarlar::tmm() {
+    goster(kayitliOyunBilgileri_P, false);
+    goster(kayitliOyunBilgilerim_B, true);
+    goster(oyunKayitAltinaAl_B, false);
+    kapatButonu(true);
 }
 
 void Ayarlar::dileUyarlan(const std::string& ayarlar, const std::string& sesAcikButon,

@@ -5,7 +5,6 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,12 +69,6 @@ public:
     Ref<Text> cikisEvetButon;
     Ref<Text> cikisHayirButon;
 
-    // Where the automatic upload of a registered record starts. The update request itself
-    // arrives with the online record; until then a registered record switches the buttons and
-    // hands the saved user name and password here, and nothing is sent while it is empty.
-    std::function<void(const std::string& kullaniciAdi, const std::string& sifre)>
-        kaydiGuncelleKancasi;
-
     void start() override;
 
     void ayarlariPasifHaleGetir();
@@ -100,6 +93,22 @@ public:
                      const std::string& sifrem, const std::string& tamamButon,
                      const std::string& cikisMetni);
 
+    // The online game record.
+    void oyunuKayitAltinaAl();
+    void oyunuKaydetKabul();
+    Sequence oyunuKaydet();
+    void oyunuKaydetIptal();
+    void hataSifirla();
+    Sequence kaydiGuncelle(std::string kullaniciAdi, std::string sifre);
+    void kayitliOyunYukle();
+    void kayitliOyunYukleIptal();
+    void kayitliOyunYukle_Onay();
+    Sequence oyunuYukle(std::string kullaniciAdi, std::string sifre);
+    void hataSifirla_KO();
+    void tercihleriIsle(const std::vector<std::string>& itemlerOnline);
+    void kayitliBilgilerim();
+    void tmm();
+
     // The string saved under "dil".
     std::string KayitliDil() const;
     // The game-record endpoint this build talks to.
@@ -108,6 +117,7 @@ public:
 private:
     void kapatButonu(bool basilabilir);
     void sesiUygula(bool kapali);
+    std::string sifre() const;
 };
 
 } // namespace petek

@@ -363,18 +363,20 @@ void buildMenuScene(Engine& e) {
             dugme(e, &grup, "oyunKayitlariniSifirla_B", "", {0, 45}, genis, palette::danger,
                   islem(ayar, &Ayarlar::oyunKayitlariniSifirla), 30, "oyunuSifirlaButon");
         ayar.oyunuSifirlaButon = yazisi(sifirla);
-        // The record buttons open the online-record dialogs once that work lands; until then
-        // they show in their places and do nothing.
-        GameObject& kaydet = dugme(e, &grup, "oyunKayitAltinaAl_B", "", {0, -115}, genis,
-                                   palette::freeLetter, {}, 28, "oyunuKayitAltinaAlButon");
+        // The online record: register, or (once registered) the record's details, and load.
+        GameObject& kaydet =
+            dugme(e, &grup, "oyunKayitAltinaAl_B", "", {0, -115}, genis, palette::freeLetter,
+                  islem(ayar, &Ayarlar::oyunuKayitAltinaAl), 28, "oyunuKayitAltinaAlButon");
         ayar.oyunKayitAltinaAl_B = &kaydet;
         ayar.oyunuKayitAltinaAlButon = yazisi(kaydet);
-        GameObject& bilgi = dugme(e, &grup, "kayitliOyunBilgilerim_B", "", {0, -115}, genis,
-                                  palette::freeLetter, {}, 28, "kayitliBilgilerimButon");
+        GameObject& bilgi =
+            dugme(e, &grup, "kayitliOyunBilgilerim_B", "", {0, -115}, genis, palette::freeLetter,
+                  islem(ayar, &Ayarlar::kayitliBilgilerim), 28, "kayitliBilgilerimButon");
         ayar.kayitliOyunBilgilerim_B = &bilgi;
         ayar.kayitliBilgilerimButon = yazisi(bilgi);
-        GameObject& yukle = dugme(e, &grup, "kayitliOyunYukle_B", "", {0, -275}, genis,
-                                  palette::itemOffer, {}, 28, "kayitliOyunYukleButon");
+        GameObject& yukle =
+            dugme(e, &grup, "kayitliOyunYukle_B", "", {0, -275}, genis, palette::itemOffer,
+                  islem(ayar, &Ayarlar::kayitliOyunYukle), 28, "kayitliOyunYukleButon");
         ayar.kayitliOyunYukleButon = yazisi(yukle);
 
         // Reset dialog.
@@ -389,7 +391,7 @@ void buildMenuScene(Engine& e) {
             dugme(e, &sif, "oyunuSifirlaHAYIR_B", "", {140, -150}, {240, 110}, palette::store,
                   islem(ayar, &Ayarlar::oyunuSifirlaHAYIR), 36, "sifirlaHayir"));
 
-        // Register dialog (its operations come with the online record).
+        // Register dialog.
         GameObject& kd = dialog(e, &icerik, "oyunuKayitAltinaAl_P", {0, -50}, {600, 740});
         kd.setActive(false);
         ayar.oyunuKayitAltinaAl_P = &kd;
@@ -399,10 +401,10 @@ void buildMenuScene(Engine& e) {
         ayar.hata_T = &metin(e, &kd, "hata_T", {0, -125}, {540, 100}, 28, palette::danger);
         ayar.oyunuKaydet_Kaydet =
             yazisi(dugme(e, &kd, "oyunuKaydetKabul_B", "", {-140, -285}, {250, 110}, palette::store,
-                         {}, 32, "oyunuKaydet_Kaydet"));
+                         islem(ayar, &Ayarlar::oyunuKaydetKabul), 32, "oyunuKaydet_Kaydet"));
         ayar.iptalButon_OyunuKaydet =
-            yazisi(dugme(e, &kd, "oyunuKaydetIptal_B", "", {140, -285}, {250, 110}, sonukRenk, {},
-                         32, "iptalButon_OyunuKaydet"));
+            yazisi(dugme(e, &kd, "oyunuKaydetIptal_B", "", {140, -285}, {250, 110}, sonukRenk,
+                         islem(ayar, &Ayarlar::oyunuKaydetIptal), 32, "iptalButon_OyunuKaydet"));
 
         // Load dialog; its message line sits directly in it.
         GameObject& yd = dialog(e, &icerik, "kayitliOyunYukle_P", {0, -50}, {600, 740});
@@ -413,11 +415,12 @@ void buildMenuScene(Engine& e) {
         ayar.kullaniciAdi_KO = &girdi(e, &yd, "kullaniciAdi_KO", {0, 95}, false);
         ayar.kullaniciSifre_KO = &girdi(e, &yd, "kullaniciSifre_KO", {0, -15}, true);
         ayar.hata_T_KO = &metin(e, &yd, "hata_T_KO", {0, -125}, {540, 100}, 28, palette::danger);
-        ayar.yukleButon = yazisi(dugme(e, &yd, "kayitliOyunYukle_Onay_B", "", {-140, -285},
-                                       {250, 110}, palette::store, {}, 32, "yukleButon"));
-        ayar.iptalButon_OyunuYukle =
-            yazisi(dugme(e, &yd, "kayitliOyunYukleIptal_B", "", {140, -285}, {250, 110}, sonukRenk,
-                         {}, 32, "iptalButon_OyunuYukle"));
+        ayar.yukleButon = yazisi(
+            dugme(e, &yd, "kayitliOyunYukle_Onay_B", "", {-140, -285}, {250, 110}, palette::store,
+                  islem(ayar, &Ayarlar::kayitliOyunYukle_Onay), 32, "yukleButon"));
+        ayar.iptalButon_OyunuYukle = yazisi(
+            dugme(e, &yd, "kayitliOyunYukleIptal_B", "", {140, -285}, {250, 110}, sonukRenk,
+                  islem(ayar, &Ayarlar::kayitliOyunYukleIptal), 32, "iptalButon_OyunuYukle"));
 
         // Registered-information panel.
         GameObject& bp = dialog(e, &icerik, "kayitliOyunBilgileri_P", {0, -50}, {600, 740});
@@ -436,7 +439,7 @@ void buildMenuScene(Engine& e) {
         ayar.kullaniciSifre_T =
             &metin(e, &sifreAlani, "kullaniciSifre_T", {0, 0}, {500, 56}, 32, palette::ink, false);
         ayar.tamamButon = yazisi(dugme(e, &bp, "tmm_B", "", {0, -285}, {280, 110}, palette::store,
-                                       {}, 34, "tamamButon"));
+                                       islem(ayar, &Ayarlar::tmm), 34, "tamamButon"));
     }
 
     // ---- market panel: the product buttons arrive with the market itself.

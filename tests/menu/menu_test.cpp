@@ -1,6 +1,7 @@
 // The menu scene through the driver, where a script cannot see far enough: the saved keys as a
 // set, a real restart on a store file, the audio sources of the puzzle scene, and the hook of
 // the automatic record upload.
+#include "../net/loopback_server.h"
 #include "app/application.h"
 #include "common/kayit_anahtarlari.h"
 #include "common/sahneler.h"
@@ -11,17 +12,20 @@
 #include "petek/build_config.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless.h"
+#include "platform/net/http_client.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,6 +55,7 @@ struct Oturum {
         engine.setDevice(&device);
         engine.setAudio(&audio);
         device.language = sistemDili;
+        driver.step = [this](std::int64_t micros) { app.frame(micros); };
     }
     CredentialStore& credentials() { return app.credentials(); }
     void run(const std::string& script) {
@@ -196,25 +201,34 @@ TEST(MenuTest, RecordStateSwitchesTheRecordButtonsAndOnlyARegisteredRecordIsUplo
     for (const Durum& d : {Durum{"kayitli", true}, Durum{"kayitsiz", false}, Durum{"", false},
                            Durum{"Kayitli", false}}) {
         SCOPED_TRACE(d.oyun);
-        Oturum o("tr");
+        // A server on this machine that answers every post with its own body.
+        test::LoopbackServer sunucu;
+        AppOptions secim = secenekler();
+        secim.recordUrl = sunucu.url("/echo");
+        Oturum o("tr", secim);
         o.prefs.set(anahtar::oyun, d.oyun);
         o.prefs.set(anahtar::kullaniciAdi, "ayse");
+        o.prefs.set(anahtar::IpucuMiktarim, 7);
+        o.prefs.set(anahtar::acikKartlarim, "3,5,");
         ASSERT_TRUE(writeRecordPassword(o.prefs, o.credentials(), "gizli"));
-        o.engine.loadSceneNow(sahne::menu);
-        auto* ayarlar = o.obj("AnaMenu").getComponent<Ayarlar>();
-        ASSERT_NE(ayarlar, nullptr);
-        std::vector<std::pair<std::string, std::string>> yuklemeler;
-        ayarlar->kaydiGuncelleKancasi = [&](const std::string& ad, const std::string& sifre) {
-            yuklemeler.emplace_back(ad, sifre);
-        };
-        // The settings' start-up, then each opening of the panel.
-        o.run("frames 1\nclick objeler2\nback\nwait 0.3\nclick objeler2");
+        // The settings' start-up, then each opening of the panel; then time for the replies.
+        o.run("scene 0\nframes 1\nclick objeler2\nback\nwait 0.3\nclick objeler2");
+        for (int i = 0; i < 300 && o.app.http().inFlight() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            o.run("frames 1");
+        }
         EXPECT_EQ(o.obj("kayitliOyunBilgilerim_B").activeSelf(), d.kayitli);
         EXPECT_EQ(o.obj("oyunKayitAltinaAl_B").activeSelf(), !d.kayitli);
-        using Yukleme = std::pair<std::string, std::string>;
-        std::vector<Yukleme> beklenen;
-        if (d.kayitli) beklenen.assign(3, Yukleme{"ayse", "gizli"});
-        EXPECT_EQ(yuklemeler, beklenen);
+        const std::string beklenenGovde =
+            "unity=kaydi_guncelle&kullanici_Adi=ayse&sifre=gizli&ipucuMiktari=7&diplomaMiktari=0&"
+            "beyinMiktari=0&anlamMiktari=0&normalMod_Bolum=0&tersineMod_Bolum=0&"
+            "cozOgrenMod_Bolum=0&engMode_Bolum=0&acikKartlar=3%2C5%2C";
+        const auto gelen = sunucu.received();
+        ASSERT_EQ(gelen.size(), d.kayitli ? 3u : 0u);
+        for (const auto& istek : gelen) {
+            EXPECT_EQ(istek.method, "POST");
+            EXPECT_EQ(istek.body, beklenenGovde);
+        }
     }
 }
 
