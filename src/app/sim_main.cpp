@@ -175,6 +175,10 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(sonraki);
             d.runFrames(1);
         }
+        if (app.http().inFlight() > 0) {
+            d.out() << "wait-requests timed out\n";
+            return;
+        }
         // The frame after the last completion lets the sequence that waited for it go on.
         d.runFrames(1);
     });
