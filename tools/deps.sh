@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hunspell libhunspell-dev hunspell-tr hunspell-de-de hunspell-en-us
   xvfb xauth xdotool sox clang-format
+  libboost-dev libssl-dev libcli11-dev libpq-dev postgresql postgresql-common wrk
 )
 
 missing=()
