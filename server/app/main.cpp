@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     ServerConfig config;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     config.threads = static_cast<int>(cores);
-    config.service.hashThreads = static_cast<int>(std::min(cores, 8u));
+    // Argon2id at 19 MiB is bound by memory bandwidth: past four threads the machines we measured
+    // hash no faster, and each thread holds its 19 MiB (bench/RESULTS.md).
+    config.service.hashThreads = static_cast<int>(std::min(cores, 4u));
 
     CLI::App app{"petek-record-server: the game-record server of Petek (HTTP form posts on " +
                  std::string(kEndpointPath) + ")"};

@@ -288,10 +288,15 @@ TEST(ServerProgram, StopsOnSigtermAndKeepsItsMemoryUnderEndlessRequests) {
         flood();
     const long after = server.rssKib();
     EXPECT_GT(before, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine; the figures mean nothing there.
+    std::printf("RSS %ld KiB -> %ld KiB, not judged under AddressSanitizer\n", before, after);
+#else
     // 640 MiB were pushed after the warm-up; the server stopped reading each connection after
     // a few KiB, and its memory did not follow.
     EXPECT_LT(after - before, 8 * 1024) << "RSS " << before << " KiB -> " << after << " KiB";
     EXPECT_LT(after, 64 * 1024) << "RSS " << after << " KiB";
+#endif
     {
         test::HttpConnection c(server.port());
         auto r = c.post(test::loadBody("bellek", "pw"));
