@@ -25,7 +25,7 @@ script_dir=bench/server
 command -v wrk >/dev/null || { echo "wrk is missing: tools/deps.sh installs it" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPETEK_BUILD_SDL=OFF \
   -DPETEK_BUILD_TESTS=OFF -DPETEK_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target petek-record-server >/dev/null
+cmake --build "$build" --target petek-record-server | grep -E "error|FAILED" && exit 1 || true
 server_bin=$build/server/petek-record-server
 
 work=$(mktemp -d)

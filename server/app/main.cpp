@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     app.add_option(
         "--cors-origin", config.corsOrigins,
         "answer CORS preflights and allow this exact origin (repeatable; none by default)");
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "IP of a load balancer: its connections are not capped per address and its "
+                   "requests count under the last X-Forwarded-For address (repeatable)");
     app.add_option("--hash-threads", config.service.hashThreads,
                    "Argon2id hashes at once (each holds 19 MiB)")
         ->capture_default_str()

@@ -70,11 +70,12 @@ class ConnectionLimiter {
 public:
     ConnectionLimiter(int total, int perAddress) : total_(total), perAddress_(perAddress) {}
 
-    bool acquire(const std::string& key) {
+    // A trusted proxy carries many clients: only the total applies to it.
+    bool acquire(const std::string& key, bool capAddress) {
         std::lock_guard lock(mutex_);
         if (count_ >= total_) return false;
         int& n = byAddress_[key];
-        if (n >= perAddress_) return false;
+        if (capAddress && n >= perAddress_) return false;
         ++n;
         ++count_;
         return true;
@@ -112,6 +113,7 @@ struct RecordServer::Impl {
     AccessLog accessLog;
     std::optional<ConnectionLimiter> limiter;
     std::unordered_set<std::string> corsOrigins;
+    std::unordered_set<std::string> trustedProxies;
 
     std::mutex sessionsMutex;
     std::condition_variable sessionsGone;
@@ -150,13 +152,14 @@ template <class Stream>
 class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <class... Args>
-    Session(RecordServer::Impl& server, std::string peer, std::string clientKey, Args&&... args)
+    Session(RecordServer::Impl& server, std::string peer, std::string connectionKey, bool viaProxy,
+            Args&&... args)
         : server_(server), stream_(std::forward<Args>(args)...), idle_(stream_.get_executor()),
           buffer_(server.config.maxHeaderBytes + server.config.maxBodyBytes + 1024),
-          peer_(std::move(peer)), clientKey_(std::move(clientKey)) {}
+          peer_(std::move(peer)), connectionKey_(std::move(connectionKey)), viaProxy_(viaProxy) {}
 
     ~Session() override {
-        server_.limiter->release(clientKey_);
+        server_.limiter->release(connectionKey_);
         server_.removeSession(this);
     }
 
@@ -232,6 +235,7 @@ private:
     void onHeader(beast::error_code ec) {
         if (ec) return readFailed(ec);
         auto& req = parser_->get();
+        if (viaProxy_) forwardedClient(sv(req["X-Forwarded-For"]));
         method_ = std::string(sv(req.method_string()).substr(0, 16));
         path_ = loggablePath(sv(req.target()));
         const std::string_view target = sv(req.target());
@@ -264,6 +268,20 @@ private:
             return;
         }
         readBody();
+    }
+
+    // The address the trusted proxy appended last: entries before it came from the client and
+    // prove nothing. Without a usable one the proxy's own address stands.
+    void forwardedClient(std::string_view header) {
+        clientKey_.clear();
+        client_.clear();
+        const auto comma = header.rfind(',');
+        std::string ip(trim(comma == std::string_view::npos ? header : header.substr(comma + 1)));
+        beast::error_code ec;
+        const auto addr = net::ip::make_address(ip, ec);
+        if (ec) return;
+        client_ = addr.to_string();
+        clientKey_ = addressKey(client_);
     }
 
     static std::string_view trim(std::string_view s) {
@@ -307,7 +325,7 @@ private:
         }
         op_ = operationName(parsed.request->op);
         server_.service->handle(
-            std::move(*parsed.request), clientKey_,
+            std::move(*parsed.request), clientKey_.empty() ? connectionKey_ : clientKey_,
             [self = this->shared_from_this()](ServiceReply r) {
                 net::post(self->stream_.get_executor(),
                           [self, r = std::move(r)]() { self->reply(r.status, r.text, false); });
@@ -370,9 +388,10 @@ private:
             std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
         char took[32];
         std::snprintf(took, sizeof took, "%.1fms", ms);
-        std::string line = utcTimestamp() + " " + peer_ + " \"" + method_ + " " + path_ + "\" " +
-                           (op_ ? op_ : "-") + " " + std::to_string(res.result_int()) + " " +
-                           std::to_string(res.body().size()) + " " + took;
+        std::string line =
+            utcTimestamp() + " " + (client_.empty() ? peer_ : client_ + " via " + peer_) + " \"" +
+            method_ + " " + path_ + "\" " + (op_ ? op_ : "-") + " " +
+            std::to_string(res.result_int()) + " " + std::to_string(res.body().size()) + " " + took;
         server_.accessLog.write(line);
     }
 
@@ -409,7 +428,10 @@ private:
     std::optional<http::response<http::string_body>> response_;
     std::optional<http::response<http::empty_body>> continue_;
     std::string peer_;
-    std::string clientKey_;
+    std::string connectionKey_; // the peer's address key: what the connection cap counts
+    bool viaProxy_;
+    std::string clientKey_; // from X-Forwarded-For behind a trusted proxy, else empty
+    std::string client_;    // the same for the access log
     std::string origin_;
     bool allowOrigin_ = false;
     std::string method_;
@@ -446,15 +468,16 @@ void RecordServer::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
     if (!peerError) {
         const std::string ip = peer.address().to_string();
         std::string key = addressKey(ip);
-        if (limiter->acquire(key)) {
+        const bool proxy = trustedProxies.count(ip) > 0;
+        if (limiter->acquire(key, !proxy)) {
             socket.set_option(tcp::no_delay(true), peerError);
             const std::string peerText = endpointText(peer);
             if (tlsContext) {
                 std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                    *this, peerText, std::move(key), std::move(socket), *tlsContext)
+                    *this, peerText, std::move(key), proxy, std::move(socket), *tlsContext)
                     ->start();
             } else {
-                std::make_shared<Session<beast::tcp_stream>>(*this, peerText, std::move(key),
+                std::make_shared<Session<beast::tcp_stream>>(*this, peerText, std::move(key), proxy,
                                                              std::move(socket))
                     ->start();
             }
@@ -534,6 +557,15 @@ std::unique_ptr<RecordServer> RecordServer::start(const ServerConfig& config, st
         }
     }
     s.corsOrigins.insert(config.corsOrigins.begin(), config.corsOrigins.end());
+    for (const auto& p : config.trustedProxies) {
+        beast::error_code bad;
+        const auto addr = net::ip::make_address(p, bad);
+        if (bad) {
+            error = "--trusted-proxy wants an IP address, got " + p;
+            return nullptr;
+        }
+        s.trustedProxies.insert(addr.to_string());
+    }
     s.limiter.emplace(config.maxConnections, config.maxConnectionsPerAddress);
 
     s.store = openRecordStore(config.database, config.store, error);

@@ -23,6 +23,9 @@ struct ServerConfig {
     std::string tlsCert; // PEM files; both or neither
     std::string tlsKey;
     std::vector<std::string> corsOrigins; // empty: no CORS headers, OPTIONS answered 405
+    // Load balancers in front of the server. Their connections are not capped per address, and
+    // the client address of their requests is the last one in X-Forwarded-For.
+    std::vector<std::string> trustedProxies;
 
     std::size_t maxHeaderBytes = 8192;
     std::size_t maxBodyBytes = 8192;

@@ -146,6 +146,33 @@ TEST_F(LimitsTest, ConnectionsPerAddressAreCapped) {
     EXPECT_TRUE(again.post(test::loadBody("ali", "pw")));
 }
 
+TEST_F(LimitsTest, TrustedProxyCarriesManyClients) {
+    config_.trustedProxies = {"127.0.0.1"};
+    config_.maxConnectionsPerAddress = 2;
+    config_.service.throttle.addressFreeFailures = 2;
+    config_.service.throttle.firstDelayMs = 60'000;
+    start();
+    // More connections than one address may hold: the proxy's are not capped.
+    std::vector<std::unique_ptr<test::HttpConnection>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<test::HttpConnection>(server_->port()));
+        ASSERT_TRUE(held.back()->post(test::registerBody("tutucu" + std::to_string(i), "pw")))
+            << i;
+    }
+    // Failures count under the address the proxy appended last.
+    auto update = [&](const std::string& forwarded) {
+        test::HttpConnection c(server_->port());
+        auto r = c.post(test::updateBody("kimse", "pw", test::sampleRecord(1)),
+                        "X-Forwarded-For: " + forwarded + "\r\n");
+        return r ? r->body : std::string();
+    };
+    EXPECT_EQ(update("198.51.100.7"), replies::kWrongLogin);
+    EXPECT_EQ(update("203.0.113.9, 198.51.100.7"), replies::kWrongLogin);
+    EXPECT_EQ(update("198.51.100.7"), replies::kTooManyFailures);
+    EXPECT_EQ(update("198.51.100.7, 203.0.113.9"), replies::kWrongLogin);
+    EXPECT_EQ(update("not an address"), replies::kWrongLogin);
+}
+
 // A self-signed certificate for 127.0.0.1, written as PEM files.
 void makeCertificate(const std::filesystem::path& cert, const std::filesystem::path& key) {
     EVP_PKEY* pkey = EVP_EC_gen("P-256");
