@@ -108,20 +108,19 @@ run_case() {
 }
 
 server_cpus="0-$((cores / 2 - 1))"
-echo "machine: $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs))," \
-  "server on cores $server_cpus, wrk on $wrk_cpus; $connections connections, ${duration}s," \
-  "$players players"
+echo "machine: $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs));" \
+  "wrk on cores $wrk_cpus; $connections connections, ${duration}s, $players players"
 
 case $mode in
 main)
+  echo "server on cores $server_cpus"
   run_case "sqlite   returning" "$server_cpus" "$(fresh_sqlite)"
   run_case "postgres returning" "$server_cpus" "$(fresh_pg)"
   run_case "sqlite   cold     " "$server_cpus" "$(fresh_sqlite)" --credential-cache-seconds 0
   run_case "postgres cold     " "$server_cpus" "$(fresh_pg)" --credential-cache-seconds 0
   ;;
 scale)
-  for n in 1 2 4 8; do
-    [ "$n" -le "$((cores / 2))" ] || continue
+  for n in 1 2 4 $((cores / 2)); do
     run_case "sqlite   returning, $n cores" "0-$((n - 1))" "$(fresh_sqlite)" --threads "$n"
     run_case "postgres returning, $n cores" "0-$((n - 1))" "$(fresh_pg)" --threads "$n"
   done

@@ -25,7 +25,9 @@ struct ServiceOptions {
     int hashThreads = 4;
     // Logins waiting for a hashing thread; one more is answered "busy" (HTTP 503).
     std::size_t hashQueue = 256;
-    int storeThreads = 32;
+    // A thread waits out each database call; as many as there are busy connections lets SQLite's
+    // writer commit them all in one transaction.
+    int storeThreads = 64;
     std::size_t storeQueue = 4096;
     std::chrono::milliseconds credentialLifetime = std::chrono::minutes(5);
     std::size_t credentialEntries = 100'000;

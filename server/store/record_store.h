@@ -50,7 +50,7 @@ public:
 
 struct StoreOptions {
     // PostgreSQL: connections in the pool. SQLite: reading connections (it has one writer).
-    int connections = 8;
+    int connections = 16;
 };
 
 // "sqlite:PATH" or a "postgresql://" (or "postgres://") connection string. Null and a reason in
