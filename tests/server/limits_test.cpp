@@ -156,8 +156,7 @@ TEST_F(LimitsTest, TrustedProxyCarriesManyClients) {
     std::vector<std::unique_ptr<test::HttpConnection>> held;
     for (int i = 0; i < 4; ++i) {
         held.push_back(std::make_unique<test::HttpConnection>(server_->port()));
-        ASSERT_TRUE(held.back()->post(test::registerBody("tutucu" + std::to_string(i), "pw")))
-            << i;
+        ASSERT_TRUE(held.back()->post(test::registerBody("tutucu" + std::to_string(i), "pw"))) << i;
     }
     // Failures count under the address the proxy appended last.
     auto update = [&](const std::string& forwarded) {
