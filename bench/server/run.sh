@@ -18,7 +18,14 @@ connections=${CONNECTIONS:-64}
 players=${PLAYERS:-1024}
 build=${BUILD:-build/bench}
 cores=$(nproc)
-wrk_cpus=${WRK_CPUS:-$((cores / 2))-$((cores - 1))}
+# The machine split in three so that no two of them take each other's cores: the server, then
+# PostgreSQL, then wrk.
+server_top=$((cores * 2 / 5 - 1))
+pg_cpus=$((server_top + 1))-$((cores * 2 / 3 - 1))
+wrk_cpus=${WRK_CPUS:-$((cores * 2 / 3))-$((cores - 1))}
+if [ "$cores" -lt 6 ]; then # too few to split: everyone shares
+  server_top=$((cores - 1)) pg_cpus=0-$((cores - 1)) wrk_cpus=${WRK_CPUS:-0-$((cores - 1))}
+fi
 wrk_threads=4
 script_dir=bench/server
 
@@ -44,7 +51,7 @@ trap cleanup EXIT
 
 "${as_pg[@]}" "$pg_bin/initdb" -D "$work/data" -U postgres --auth=trust -E UTF8 \
   --locale=C.UTF-8 >/dev/null
-"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/data" -l "$work/pg.log" -w -o \
+taskset -c "$pg_cpus" "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/data" -l "$work/pg.log" -w -o \
   "-p $pg_port -k $work -c listen_addresses=127.0.0.1 -c max_connections=300" start >/dev/null
 # Called in $(...), so the names come from the clock rather than a counter.
 fresh_pg() {
@@ -107,9 +114,10 @@ run_case() {
   stop_server "$pid"
 }
 
-server_cpus="0-$((cores / 2 - 1))"
+server_cpus="0-$server_top"
 echo "machine: $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs));" \
-  "wrk on cores $wrk_cpus; $connections connections, ${duration}s, $players players"
+  "PostgreSQL on cores $pg_cpus, wrk on $wrk_cpus; $connections connections, ${duration}s," \
+  "$players players"
 
 case $mode in
 main)
@@ -120,13 +128,13 @@ main)
   run_case "postgres cold     " "$server_cpus" "$(fresh_pg)" --credential-cache-seconds 0
   ;;
 scale)
-  for n in 1 2 4 $((cores / 2)); do
+  for n in 1 2 4 $((server_top + 1)); do
     run_case "sqlite   returning, $n cores" "0-$((n - 1))" "$(fresh_sqlite)" --threads "$n"
     run_case "postgres returning, $n cores" "0-$((n - 1))" "$(fresh_pg)" --threads "$n"
   done
   ;;
 instances)
-  half=$((cores / 4))
+  half=$(((server_top + 1) / 2))
   db=$(fresh_pg)
   run_case "postgres, 1 instance on $half cores" "0-$((half - 1))" "$db" --threads "$half"
   db=$(fresh_pg)

@@ -306,8 +306,10 @@ TEST_P(ProtocolTest, CorsOnlyForTheGivenOrigins) {
     EXPECT_EQ(other.header("access-control-allow-origin"), "");
 }
 
-TEST_P(ProtocolTest, TwoInstancesShareOneDatabase) {
-    if (GetParam() == StoreKind::Sqlite) GTEST_SKIP() << "an SQLite file serves one instance";
+// An SQLite file serves one instance (the store locks it); PostgreSQL serves many.
+class SharedDatabaseTest : public ProtocolTest {};
+
+TEST_P(SharedDatabaseTest, TwoInstancesShareOneDatabase) {
     START(config());
     auto second = test::startServer(test::testConfig(url_));
     ASSERT_TRUE(second);
@@ -327,6 +329,8 @@ TEST_P(ProtocolTest, TwoInstancesShareOneDatabase) {
     EXPECT_EQ(r->body, replies::kNameTaken);
 }
 
+INSTANTIATE_TEST_SUITE_P(Stores, SharedDatabaseTest, ::testing::Values(StoreKind::Postgres),
+                         [](const auto& info) { return test::storeKindName(info.param); });
 INSTANTIATE_TEST_SUITE_P(Stores, ProtocolTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& info) { return test::storeKindName(info.param); });
