@@ -138,9 +138,10 @@ instances)
   db=$(fresh_pg)
   run_case "postgres, 1 instance on $half cores" "0-$((half - 1))" "$db" --threads "$half"
   db=$(fresh_pg)
-  start_server "0-$((half - 1))" "$db" --threads "$half"
+  # Half the pool each, so that PostgreSQL serves as many connections as for one instance.
+  start_server "0-$((half - 1))" "$db" --threads "$half" --db-connections 8
   port_a=$port pid_a=$pid
-  start_server "$half-$((2 * half - 1))" "$db" --threads "$half"
+  start_server "$half-$((2 * half - 1))" "$db" --threads "$half" --db-connections 8
   port_b=$port pid_b=$pid
   register "$port_a" birinci >/dev/null
   register "$port_b" ikinci >/dev/null
@@ -149,7 +150,7 @@ instances)
   load "$port_b" ikinci $((connections / 2)) >"$work/b.txt" &
   load_b=$!
   wait "$load_a" "$load_b"
-  echo "postgres, 2 instances on $half cores each:"
+  echo "postgres, 2 instances on $half cores each, 8 database connections each:"
   echo "  instance A: $(sed 's/^RESULT //' "$work/a.txt")"
   echo "  instance B: $(sed 's/^RESULT //' "$work/b.txt")"
   stop_server "$pid_a"
