@@ -1,6 +1,5 @@
 // Names and passwords that verified a short while ago, so that a returning client's update does
-// not pay for Argon2id again. Only a keyed hash of each pair is kept, under a key that lives in
-// this process alone: a memory dump gives no password and no hash to attack offline.
+// not pay for Argon2id again.
 #pragma once
 
 #include <array>
@@ -15,6 +14,8 @@
 
 namespace petek::server {
 
+// Only a keyed hash of each pair is kept, under a key that lives in this process alone: a memory
+// dump gives no password and no hash to attack offline.
 class CredentialCache {
 public:
     // A zero lifetime turns the cache off: every login then runs Argon2id.

@@ -1,7 +1,5 @@
 // How failed logins are slowed: per record, counted in the store so that every instance sees
-// the same count, and per client address, counted in this process. A few failures are free;
-// after that each one doubles the wait before the next attempt is heard, and the hundredth
-// consecutive failure on a record locks it for a while (NIST SP 800-63B, 5.2.2).
+// the same count, and per client address, counted in this process.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +11,9 @@
 
 namespace petek::server {
 
+// A few failures are free; after that each one doubles the wait before the next attempt is
+// heard, and the hundredth consecutive failure on a record locks it for a while (NIST SP
+// 800-63B, 5.2.2).
 struct ThrottlePolicy {
     int freeFailures = 5; // per record, before any wait
     std::int64_t firstDelayMs = 1000;

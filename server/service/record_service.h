@@ -1,6 +1,5 @@
 // The three record operations over a store: registration, update and load, with the password
-// checks, the verified-credential cache and the login throttles. It answers through a callback,
-// from whichever worker thread finished the job; the caller moves the answer where it belongs.
+// checks, the verified-credential cache and the login throttles.
 #pragma once
 
 #include <atomic>
@@ -39,6 +38,8 @@ struct ServiceReply {
     std::string text;
 };
 
+// Answers through a callback, from whichever worker thread finished the job; the caller moves
+// the answer where it belongs.
 class RecordService {
 public:
     using Done = std::function<void(ServiceReply)>;

@@ -1,6 +1,5 @@
 // Helpers of the record-server tests: throw-away folders and PostgreSQL clusters, a small
 // blocking HTTP client, request bodies, and the server run in this process or as a program.
-// Every server binds a free port; every wait has a limit.
 #pragma once
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +62,10 @@ private:
 
 enum class StoreKind { Sqlite, Postgres };
 std::string storeKindName(StoreKind kind);
+// Test names then say "Sqlite" or "Postgres" rather than the bytes of the value.
+inline void PrintTo(StoreKind kind, std::ostream* os) {
+    *os << storeKindName(kind);
+}
 
 // A database URL of the kind, fresh for the caller: a file in dir, or a new PostgreSQL
 // database. Empty when the kind is not available here (the caller skips).
@@ -126,6 +130,7 @@ ServerConfig testConfig(const std::string& database);
 std::unique_ptr<RecordServer> startServer(const ServerConfig& config);
 
 // petek-record-server run as a program. The constructor waits until it listens.
+// Every server binds a free port; every wait has a limit.
 class ServerProcess {
 public:
     explicit ServerProcess(std::vector<std::string> args);
