@@ -3,6 +3,7 @@
 // server read without end are checked against the memory of a server process.
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,24 @@ TEST_F(LimitsTest, DeadlinesCloseSlowAndIdleConnections) {
     EXPECT_TRUE(idle.closedWithin(2s));
 }
 
+TEST_F(LimitsTest, AccessLogHoldsNoPasswordOrBody) {
+    const auto log = dir_.path() / "access.log";
+    config_.accessLog = log.string();
+    start();
+    test::HttpConnection c(server_->port());
+    ASSERT_TRUE(c.post(test::registerBody("kayitci", "GizliSifre42")));
+    ASSERT_TRUE(c.post(test::loadBody("kayitci", "YanlisSifre42")));
+    ASSERT_TRUE(c.send(test::postRequest("", "", "/Tarvino/Database_Operation.php?sifre=Sorgu42")));
+    ASSERT_TRUE(c.read());
+    server_->stop();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("uye_kayit 200"), std::string::npos) << text;
+    EXPECT_NE(text.find("oyun_yukle 200"), std::string::npos) << text;
+    for (const char* secret : {"GizliSifre42", "YanlisSifre42", "Sorgu42", "sifre", "kullanici"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+}
+
 TEST_F(LimitsTest, ConnectionsPerAddressAreCapped) {
     config_.maxConnectionsPerAddress = 3;
     start();
@@ -209,30 +228,54 @@ TEST_F(LimitsTest, TlsWithCertificateAndKey) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     ASSERT_EQ(SSL_CTX_load_verify_locations(ctx, cert.c_str(), nullptr), 1);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
-    // One request with "Connection: close", read until the server closes.
-    auto roundTrip = [&](const std::string& body) {
-        const std::string request = test::postRequest(body, "Connection: close\r\n");
-        std::string answer;
+    // Requests one after the other on one kept-alive connection: each answer is read whole
+    // before the next request goes, so the server waits for it as for any idle client.
+    auto session = [&](const std::vector<std::string>& bodies) {
+        std::vector<std::string> answers;
         SSL* ssl = SSL_new(ctx);
         BIO* bio = BIO_new_connect(("127.0.0.1:" + std::to_string(server_->port())).c_str());
         SSL_set_bio(ssl, bio, bio);
-        if (SSL_connect(ssl) == 1 &&
-            SSL_write(ssl, request.data(), static_cast<int>(request.size())) > 0) {
-            char buf[4096];
-            int n;
-            while ((n = SSL_read(ssl, buf, sizeof buf)) > 0)
-                answer.append(buf, static_cast<std::size_t>(n));
-        } else {
+        if (SSL_connect(ssl) != 1) {
             ERR_print_errors_fp(stderr);
+            SSL_free(ssl);
+            return answers;
+        }
+        std::string pending;
+        for (const auto& body : bodies) {
+            const std::string request = test::postRequest(body);
+            if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) <= 0) break;
+            std::size_t end = std::string::npos, length = 0;
+            for (;;) {
+                end = pending.find("\r\n\r\n");
+                if (end != std::string::npos) {
+                    const auto at = pending.find("Content-Length: ");
+                    length = std::strtoul(pending.c_str() + at + 16, nullptr, 10);
+                    if (pending.size() >= end + 4 + length) break;
+                }
+                char buf[4096];
+                const int n = SSL_read(ssl, buf, sizeof buf);
+                if (n <= 0) break;
+                pending.append(buf, static_cast<std::size_t>(n));
+            }
+            if (end == std::string::npos || pending.size() < end + 4 + length) break;
+            answers.push_back(pending.substr(0, end + 4 + length));
+            pending.erase(0, end + 4 + length);
+            std::this_thread::sleep_for(50ms);
         }
         SSL_free(ssl);
-        return answer;
+        return answers;
     };
-    const std::string reg = roundTrip(test::registerBody("gizli", "pw"));
-    EXPECT_EQ(reg.rfind("HTTP/1.1 200", 0), 0u) << reg;
-    EXPECT_NE(reg.find(replies::kRegistered), std::string::npos) << reg;
-    const std::string load = roundTrip(test::loadBody("gizli", "pw"));
-    EXPECT_NE(load.find("\r\n\r\n0;0;0;0;0;0;0;0;"), std::string::npos) << load;
+    const auto answers = session({test::registerBody("gizli", "pw"), test::loadBody("gizli", "pw"),
+                                  test::updateBody("gizli", "pw", test::sampleRecord(2)),
+                                  test::loadBody("gizli", "pw")});
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].rfind("HTTP/1.1 200", 0), 0u) << answers[0];
+    EXPECT_NE(answers[0].find(replies::kRegistered), std::string::npos) << answers[0];
+    EXPECT_NE(answers[1].find("\r\n\r\n0;0;0;0;0;0;0;0;"), std::string::npos) << answers[1];
+    EXPECT_NE(answers[2].find(replies::kUpdated), std::string::npos) << answers[2];
+    EXPECT_NE(answers[3].find("\r\n\r\n" + formatLoadReply(test::sampleRecord(2))),
+              std::string::npos)
+        << answers[3];
     SSL_CTX_free(ctx);
     // Plain HTTP on the TLS port gets nowhere.
     test::HttpConnection plain(server_->port());
