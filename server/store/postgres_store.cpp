@@ -132,21 +132,24 @@ public:
     }
 
     StoreStatus fetch(std::string_view name, Account& out) override {
-        return run("fetch", {std::string(name)}, [&](PGresult* r) {
-            if (PQntuples(r) != 1) return StoreStatus::NotFound;
-            auto text = [&](int col) {
-                return std::string(PQgetvalue(r, 0, col),
-                                   static_cast<std::size_t>(PQgetlength(r, 0, col)));
-            };
-            auto number = [&](int col) { return std::stoll(PQgetvalue(r, 0, col)); };
-            out.passwordHash = text(0);
-            out.failedLogins = static_cast<std::int32_t>(number(1));
-            out.lastFailureMs = number(2);
-            for (int k = 0; k < 8; ++k)
-                out.record.*kIntFieldRules[k].member = static_cast<std::int32_t>(number(3 + k));
-            out.record.openedCards = text(11);
-            return StoreStatus::Ok;
-        });
+        return run(
+            "fetch", {std::string(name)},
+            [&](PGresult* r) {
+                if (PQntuples(r) != 1) return StoreStatus::NotFound;
+                auto text = [&](int col) {
+                    return std::string(PQgetvalue(r, 0, col),
+                                       static_cast<std::size_t>(PQgetlength(r, 0, col)));
+                };
+                auto number = [&](int col) { return std::stoll(PQgetvalue(r, 0, col)); };
+                out.passwordHash = text(0);
+                out.failedLogins = static_cast<std::int32_t>(number(1));
+                out.lastFailureMs = number(2);
+                for (int k = 0; k < 8; ++k)
+                    out.record.*kIntFieldRules[k].member = static_cast<std::int32_t>(number(3 + k));
+                out.record.openedCards = text(11);
+                return StoreStatus::Ok;
+            },
+            Repeat::Safe);
     }
 
     StoreStatus update(std::string_view name, const GameRecord& record) override {
@@ -155,10 +158,13 @@ public:
             params.push_back(std::to_string(record.*rule.member));
         params.push_back(record.openedCards);
         params.push_back(std::to_string(nowMs()));
-        return run("update", params, [](PGresult* r) {
-            return std::string_view(PQcmdTuples(r)) == "1" ? StoreStatus::Ok
-                                                           : StoreStatus::NotFound;
-        });
+        return run(
+            "update", params,
+            [](PGresult* r) {
+                return std::string_view(PQcmdTuples(r)) == "1" ? StoreStatus::Ok
+                                                               : StoreStatus::NotFound;
+            },
+            Repeat::Safe);
     }
 
     StoreStatus recordFailure(std::string_view name, std::int64_t now,
@@ -171,15 +177,23 @@ public:
     }
 
     StoreStatus clearFailures(std::string_view name) override {
-        return run("clear_failures", {std::string(name)},
-                   [](PGresult*) { return StoreStatus::Ok; });
+        return run(
+            "clear_failures", {std::string(name)}, [](PGresult*) { return StoreStatus::Ok; },
+            Repeat::Safe);
     }
 
     std::string describe() const override { return describe_; }
 
 private:
+    enum class Repeat { Safe, Never };
+
+    // A connection found broken (the database restarted, a proxy dropped it) is made again. A
+    // statement that failed because its connection broke is sent once more on the new one when
+    // doing it twice is harmless (reads, absolute updates); an insert or a counter is not
+    // repeated, since the first one may have been done.
     template <class Read>
-    StoreStatus run(const char* statement, const std::vector<std::string>& params, Read read) {
+    StoreStatus run(const char* statement, const std::vector<std::string>& params, Read read,
+                    Repeat repeat = Repeat::Never) {
         std::vector<const char*> values;
         std::vector<int> lengths;
         for (const auto& p : params) {
@@ -188,21 +202,26 @@ private:
         }
         PgConnection* c = take();
         StoreStatus status = StoreStatus::Failed;
-        // A connection that broke since its last use is made again first; a statement that fails
-        // on the wire is not repeated, since it may have been done.
-        if (!c->healthy()) {
-            std::string error;
-            if (!c->connect(conninfo_, error)) logError("postgresql reconnect: " + error);
-        }
-        if (c->healthy()) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!c->healthy()) {
+                std::string error;
+                if (!c->connect(conninfo_, error)) {
+                    logError("postgresql reconnect: " + error);
+                    break;
+                }
+            }
             Result r(PQexecPrepared(c->get(), statement, static_cast<int>(values.size()),
                                     values.data(), lengths.data(), nullptr, 0));
             const auto st = r.status();
             if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
                 status = read(r.res);
-            } else {
+                break;
+            }
+            const bool broken = !c->healthy();
+            if (!broken || repeat == Repeat::Never || attempt == 1) {
                 logError(std::string("postgresql ") + statement + ": " +
                          oneLine(PQerrorMessage(c->get())));
+                break;
             }
         }
         giveBack(c);

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include "server_test_util.h"
 #include "store/record_store.h"
@@ -128,6 +129,32 @@ TEST_P(StoreTest, ManyWritersAtOnce) {
         ASSERT_EQ(store->fetch("yazar" + std::to_string(t), a), StoreStatus::Ok);
         EXPECT_EQ(a.record.hints, kWrites - 1);
     }
+}
+
+TEST(PostgresStore, ComesBackAfterItsConnectionsAreCut) {
+    test::TempDir dir;
+    const std::string url = test::freshDatabaseUrl(StoreKind::Postgres, dir);
+    PETEK_NEED_STORE(StoreKind::Postgres, url);
+    std::string error;
+    auto store = openRecordStore(url, StoreOptions{3}, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->create("dayanikli", "h"), StoreStatus::Ok);
+    // What a database restart does to the pool: every connection is closed under it.
+    PGconn* admin = PQconnectdb(url.c_str());
+    PGresult* r = PQexec(admin, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(admin);
+    EXPECT_EQ(PQntuples(r), 3);
+    PQclear(r);
+    PQfinish(admin);
+    // Reads and updates go through on a new connection at once; every connection of the pool
+    // gets used.
+    for (int i = 0; i < 6; ++i) {
+        Account a;
+        EXPECT_EQ(store->fetch("dayanikli", a), StoreStatus::Ok) << i;
+        EXPECT_EQ(store->update("dayanikli", test::sampleRecord(i)), StoreStatus::Ok) << i;
+    }
+    EXPECT_EQ(store->create("ikinci", "h"), StoreStatus::Ok);
 }
 
 TEST(SqliteStore, OneServerPerFileAndClearErrors) {
