@@ -131,6 +131,39 @@ TEST_F(LimitsTest, DeadlinesCloseSlowAndIdleConnections) {
     EXPECT_TRUE(idle.closedWithin(2s));
 }
 
+TEST_F(LimitsTest, HashesPastTheQueueAreAnsweredBusy) {
+    // One hashing thread at the real cost and room for one more login: of twelve cold logins at
+    // once, the rest are told the server is busy instead of piling up 19 MiB each.
+    config_.service.cost = PasswordCost::standard();
+    config_.service.hashThreads = 1;
+    config_.service.hashQueue = 1;
+    config_.service.credentialLifetime = std::chrono::milliseconds(0);
+    start();
+    std::vector<std::thread> clients;
+    std::atomic<int> refused{0}, busy{0}, other{0};
+    for (int i = 0; i < 12; ++i)
+        clients.emplace_back([&, i] {
+            test::HttpConnection c(server_->port());
+            auto r = c.post(test::loadBody("yok" + std::to_string(i), "pw"));
+            if (r && r->status == 200 && r->body == replies::kLoadRefused)
+                ++refused;
+            else if (r && r->status == 503 && r->body == replies::kBusy)
+                ++busy;
+            else
+                ++other;
+        });
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_GE(refused.load(), 1);
+    EXPECT_GE(busy.load(), 1);
+    // Once the queue is empty again, logins are heard.
+    test::HttpConnection c(server_->port());
+    auto r = c.post(test::loadBody("sonra", "pw"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+}
+
 TEST_F(LimitsTest, AccessLogHoldsNoPasswordOrBody) {
     const auto log = dir_.path() / "access.log";
     config_.accessLog = log.string();
