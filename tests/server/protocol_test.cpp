@@ -190,29 +190,29 @@ TEST_P(ProtocolTest, FailedLoginsWaitThenLock) {
     // Without the cache: a pair verified a moment ago would pass the wait (see below).
     c.service.credentialLifetime = std::chrono::milliseconds(0);
     c.service.throttle.freeFailures = 3;
-    c.service.throttle.firstDelayMs = 200;
+    c.service.throttle.firstDelayMs = 300;
     c.service.throttle.lockAfter = 6;
     c.service.throttle.lockMs = 60'000;
     START(c);
     ASSERT_EQ(text(test::registerBody("kurban", "doğru")), replies::kRegistered);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(text(test::loadBody("kurban", "yanlış")), replies::kLoadRefused);
-    // Three failures: the next attempt waits 200 ms, even with the right password, and costs
+    // Three failures: the next attempt waits 300 ms, even with the right password, and costs
     // no hash while it waits.
     const auto runs = server_->service().argon2Runs();
     EXPECT_EQ(text(test::updateBody("kurban", "doğru", test::sampleRecord(1))),
               replies::kTooManyFailures);
     EXPECT_EQ(server_->service().argon2Runs(), runs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
     EXPECT_EQ(text(test::updateBody("kurban", "doğru", test::sampleRecord(1))), replies::kUpdated);
-    // The success cleared the count; now six failures in a row, each after its wait (200, 400,
-    // 800 ms from the third on), lock the record.
+    // The success cleared the count; now six failures in a row, each after its wait (300, 600,
+    // 1200 ms from the third on), lock the record.
     for (int i = 0; i < 6; ++i) {
-        if (i >= 3) std::this_thread::sleep_for(std::chrono::milliseconds(250 << (i - 3)));
+        if (i >= 3) std::this_thread::sleep_for(std::chrono::milliseconds(350 << (i - 3)));
         ASSERT_EQ(text(test::loadBody("kurban", "yanlış")), replies::kLoadRefused) << i;
     }
-    // Past the 1600 ms a sixth failure would cost, the lock still holds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+    // Past the 2400 ms a sixth failure would cost, the lock still holds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_EQ(text(test::updateBody("kurban", "doğru", test::sampleRecord(2))),
               replies::kTooManyFailures);
     EXPECT_EQ(text(test::loadBody("kurban", "doğru")), replies::kLoadRefused);
