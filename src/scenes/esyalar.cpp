@@ -78,6 +78,7 @@ void marketUrunleri(Engine& e, GameObject& parent, Market& market, const diller:
                                                  {Esya::Beyin, p.beyin},
                                                  {Esya::Anlam, p.anlam}};
         const char* adlar[] = {M.ipucu, M.diploma, M.beyin, M.anlam};
+        const char* ekler[] = {"ipucu", "diploma", "beyin", "anlam"};
         const MarketYazisi adYazilari[] = {MarketYazisi::Ipucu, MarketYazisi::Diploma,
                                            MarketYazisi::Beyin, MarketYazisi::Anlam};
         const float cap = std::min(76.f, yukseklik * 0.56f);
@@ -85,9 +86,9 @@ void marketUrunleri(Engine& e, GameObject& parent, Market& market, const diller:
         int k = 0;
         for (auto [esya, miktar] : satirlar) {
             const char* ad = adlar[k];
+            const std::string parca = name + "_" + ekler[k];
             const MarketYazisi adYazisi = adYazilari[k++];
             if (miktar == 0) continue;
-            const std::string parca = name + "_" + std::to_string(k);
             esyaJetonu(e, &b, parca, {x, 12}, cap, esya, "+" + std::to_string(miktar), cap * 0.36f);
             GameObject& a = label(e, &b, parca + "_ad", ad, {x, 12 - cap / 2 - 16}, {112, 24}, 18,
                                   palette::ink);

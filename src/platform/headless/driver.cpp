@@ -268,6 +268,10 @@ void Driver::registerCoreCommands() {
         for (auto& l : d.log().take())
             d.out() << logLevelName(l.level) << " " << escape(l.text) << "\n";
     });
+    addCommand("clear-log", [need](Driver& d, const Args& a) {
+        need(a, 0, "clear-log");
+        d.log().clear();
+    });
     addCommand("system-language", [need](Driver& d, const Args& a) {
         need(a, 1, "system-language CODE");
         d.device().language = a[0];
