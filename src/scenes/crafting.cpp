@@ -159,26 +159,25 @@ void buildCraftingScene(Engine& e) {
     u.kabulMenusu_P = &panel;
     GameObject& pKart =
         kart(e, &panel, "kabulMenusu_Kart", {0, 40}, {600, 660}, Color::hex(0xF4F5FA), 40);
-    GameObject& sayi = object(e, &pKart, "geriSayim_T", {0, 130}, {220, 220});
+    GameObject& sayi = object(e, &pKart, "geriSayim_T", {0, 160}, {220, 220});
     auto& halka = image(sayi, colors::clear, ImageShape::Circle);
     halka.outlineColor = palette::ribbon;
     halka.outlineWidth = 12;
     halka.raycastTarget = false;
     text(sayi, "3", 130, palette::ink).wrap = false;
     u.geriSayim_T = sayi.getComponent<Text>();
-    u.olusanIpucu_I = &ipucuHucresi(e, &pKart, "olusanIpucu_I", {0, 130}, 104, "?", 120);
+    u.olusanIpucu_I = &ipucuHucresi(e, &pKart, "olusanIpucu_I", {0, 160}, 104, "?", 120);
     GameObject& sonucYazi =
-        label(e, &pKart, "olusturmaSonucu_T", "", {0, -60}, {560, 110}, 38, palette::ink);
+        label(e, &pKart, "olusturmaSonucu_T", "", {0, -10}, {560, 90}, 38, palette::ink);
     u.olusturmaSonucu_T = sonucYazi.getComponent<Text>();
-    // The row of the result's buttons: while the draw is counting the row refuses presses,
-    // and with it every button in it.
-    GameObject& sira = object(e, &pKart, "ipucuOlusturSon_B", {0, -222}, {560, 116});
+    // The result's buttons, one above the other: while the draw is counting their row refuses
+    // presses, and with it every button in it.
+    GameObject& sira = object(e, &pKart, "ipucuOlusturSon_B", {0, -192}, {380, 230});
     sira.addComponent<Button>();
-    GameObject& kabul =
-        button(e, &sira, "kabulEt_B", M.kabulEt, {-136, 0}, {256, 104}, palette::store,
-               islem(u, &ipucuUretimi::kabul_et_B), palette::ink, 32);
+    GameObject& kabul = button(e, &sira, "kabulEt_B", M.kabulEt, {0, 58}, {360, 96}, palette::store,
+                               islem(u, &ipucuUretimi::kabul_et_B), palette::ink, 32);
     u.kabulEt_B = &kabul;
-    button(e, &sira, "ayniSekildeTekrarla_B", M.tekrarla, {136, 0}, {256, 104}, palette::ribbon,
+    button(e, &sira, "ayniSekildeTekrarla_B", M.tekrarla, {0, -60}, {360, 96}, palette::ribbon,
            islem(u, &ipucuUretimi::ayniSekildeTekrarla), palette::ink, 32);
     panel.setActive(false);
 }
