@@ -73,6 +73,7 @@ Animator* CozBul::kartAnimasyonu(int n) const {
 }
 
 void CozBul::kotrolEtGetir() {
+    if (!soruYukle) return;
     CozBulSoruYukle& y = *soruYukle;
     if (!y.acikKartlarString.empty()) {
         // The list can come from the online record: what is not a card number, or names a
@@ -96,7 +97,13 @@ void CozBul::kotrolEtGetir() {
 
 void CozBul::aktiflestir() {
     const int c = engine().service<Envanter>().miktar(Esya::Kart);
-    for (int i = 0; i < c; ++i)
+    // More attempts than there are cards cannot open more than all of them; a damaged store
+    // holding a huge count would otherwise keep the screen from ever starting.
+    const int deneme = std::min(c, kartSayisi + 1);
+    if (deneme < c)
+        Log::warning("CozBul: kartMiktarim " + std::to_string(c) + "; yalnız " +
+                     std::to_string(deneme) + " kart açılmaya çalışıldı");
+    for (int i = 0; i < deneme; ++i)
         kartAc_B();
 }
 

@@ -116,6 +116,14 @@ TEST(BilgiKartlari, TheLastClosedCardIsFoundWhateverTheDrawsTakeAndThenCreditsSt
     EXPECT_EQ(p.prefs.get(anahtar::acikKartlarim), onYedi + "11,");
     EXPECT_TRUE(p.gorunur("tumKartlarAcik_P"));
     EXPECT_FALSE(p.gorunur("kartBulunmuyor_P"));
+
+    // A count no play can reach (a damaged store) opens every card and no more, at once.
+    Kartlar q;
+    q.ac(1000000000, "");
+    EXPECT_EQ(q.aciklar().size(), 18u);
+    EXPECT_EQ(q.prefs.get(anahtar::kartMiktarim), 1000000000 - 18);
+    EXPECT_EQ(q.driver.log().count("CozBul:Açılacak Kart Bulunmuyor"), 1);
+    EXPECT_TRUE(q.gorunur("tumKartlarAcik_P"));
 }
 
 TEST(BilgiKartlari, EntriesThatAreNoCardNumbersAreSkippedWithAWarning) {

@@ -186,6 +186,25 @@ TEST(IpucuUretimi, EveryDrawTakesTheMaterialsAndOnlyASuccessGivesHints) {
     EXPECT_TRUE(basarisizlik);
 }
 
+TEST(IpucuUretimi, TheSoundSwitchOfTheMenuMutesTheSuccessSound) {
+    for (std::uint32_t tohum = 1; tohum <= 40; ++tohum) {
+        Uretim o;
+        o.engine.random().seed(tohum);
+        yaz(o.prefs, {7, 5, 5, 0, 0});
+        o.prefs.set(anahtar::sesDurum, 1);
+        o.run("scene 0\nclick basilanaGorePanel_yoldas_B\nclick ipucuOlustur_B\nwait 3.1");
+        if (o.yazi("olusturmaSonucu_T") == "Başarısız") continue;
+        o.cikti();
+        o.run("print-sounds");
+        const std::string sesler = o.cikti();
+        EXPECT_NE(sesler.find("sound SoundManager sounds/ipucu_kazanildi muted\n"),
+                  std::string::npos)
+            << sesler;
+        return;
+    }
+    ADD_FAILURE() << "no draw succeeded";
+}
+
 TEST(IpucuUretimi, TheBackKeyDuringTheCountdownTakesNothingAndGivesNothing) {
     Uretim o;
     const Sayaclar elde{4, 20, 20, 5, 1};
