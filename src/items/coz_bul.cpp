@@ -145,14 +145,16 @@ void CozBul::metinKabiniBoyutla(float carpan) {
     GameObject* kap = metin ? metin->gameObject().parent() : nullptr;
     if (!kap) return;
     // The container stretches across its view, 4 units narrower.
+    ScrollView* gorunum = kap->getComponentInParent<ScrollView>();
     float genislik = kap->parent() ? kap->parent()->transform.size.x : kap->transform.size.x;
-    if (auto* gorunum = kap->getComponentInParent<ScrollView>())
-        genislik = gorunum->gameObject().transform.size.x;
+    if (gorunum) genislik = gorunum->gameObject().transform.size.x;
     kap->transform.localPosition = {0, 0, 0};
     kap->transform.size = {genislik - 4, static_cast<float>(boyut) * carpan};
     // The text fills its container.
     metin->gameObject().transform.localPosition = {0, 0, 0};
     metin->gameObject().transform.size = kap->transform.size;
+    // In place before the frame is drawn, also when the panel has only just been shown.
+    if (gorunum) gorunum->layout();
 }
 
 void CozBul::tiklandi_(int id) {

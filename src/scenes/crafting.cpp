@@ -106,16 +106,14 @@ void buildCraftingScene(Engine& e) {
                                32, palette::ink);
         ad.getComponent<Text>()->align = TextAlign::Left;
         ad.getComponent<Text>()->wrap = false;
-        adimDugmesi(e, &satir, s.eksi, {70, 0}, "−",
-                    bagla(u, [op = s.azalt](ipucuUretimi& t) { (t.*op)(); }));
+        adimDugmesi(e, &satir, s.eksi, {70, 0}, "−", islem(u, s.azalt));
         GameObject& deger = object(e, &satir, s.alan, {165, 0}, {96, 80});
         auto& degerImg = image(deger, colors::white, ImageShape::RoundedRect, 20);
         degerImg.outlineColor = Color{0.11f, 0.15f, 0.28f, 0.2f};
         degerImg.outlineWidth = 2;
         degerImg.raycastTarget = false;
         text(deger, s.ilk, 44, palette::ink).wrap = false;
-        adimDugmesi(e, &satir, s.arti, {260, 0}, "+",
-                    bagla(u, [op = s.artir](ipucuUretimi& t) { (t.*op)(); }));
+        adimDugmesi(e, &satir, s.arti, {260, 0}, "+", islem(u, s.artir));
         y -= 150;
     }
     u.secilenDiploma_T = malzemeler.findDescendant("secilenDiploma_T")->getComponent<Text>();

@@ -24,6 +24,8 @@ void DrawList::setClip(const SDL_Rect* r) {
 
 void DrawList::add(const DrawCmd& cmd) {
     cmds_.push_back(cmd);
+    // A clear covers the whole window whatever the clip, so it is never left out for one.
+    if (cmd.op == DrawCmd::Op::Clear) return;
     cmds_.back().clipped = clipping_;
     cmds_.back().clip = clip_;
 }
