@@ -124,6 +124,8 @@ void Engine::dispatchPointer(const InputEvent& e) {
     case InputEvent::Kind::PointerMove:
         pe.touchCount = touchCount();
         updateHover(st, pe, hit);
+        if (st.down)
+            sendTo(st.press.get(), PointerDrag, [&](Behaviour& b) { b.onPointerDrag(pe); });
         break;
     case InputEvent::Kind::PointerUp: {
         pe.touchCount = touchCount();
