@@ -1,7 +1,10 @@
 #include "app/application.h"
 
+#include "common/dil_metinleri.h"
+#include "common/kayit_anahtarlari.h"
 #include "items/envanter.h"
 #include "platform/ads/ads_platform.h"
+#include "platform/ads/house_ads.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/resources/resources.h"
@@ -25,10 +28,26 @@ Application::Application(const AppOptions& o) {
         credentials_ = openCredentialStore(o.dataDir);
     }
     envanter_ = std::make_unique<Envanter>(*prefs_);
-    ads_ = std::make_unique<NoFillAdsPlatform>();
     random_ = o.seed ? std::make_unique<Random>(*o.seed) : std::make_unique<Random>();
 
     engine_ = std::make_unique<Engine>();
+    // The house ads draw their layer in the engine, in the interface language saved now.
+    HouseAdsOptions house;
+    house.locale = [prefs = prefs_.get()] {
+        const int dil = diller::indeks(prefs->get(anahtar::dil), diller::turkce);
+        return AdLocale{std::string(diller::kimlik(dil)), diller::metinler(dil).reklam.isaret};
+    };
+    switch (o.ads) {
+    case AdsChoice::None:
+        ads_ = std::make_unique<NoFillAdsPlatform>();
+        break;
+    case AdsChoice::House:
+        ads_ = std::make_unique<HouseAdsPlatform>(*engine_, *resources_, *random_, house);
+        break;
+    case AdsChoice::Scripted:
+        ads_ = std::make_unique<ScriptedAdsPlatform>(*engine_, *resources_, *random_, house);
+        break;
+    }
     Services s;
     s.prefs = prefs_.get();
     s.credentials = credentials_.get();
@@ -47,6 +66,8 @@ Application::~Application() {
 }
 
 void Application::frame(std::int64_t realMicros) {
+    // Answers of the ads platform reach the game on the main thread, before the frame.
+    ads_->update(realMicros);
     engine_->frame(realMicros);
 }
 

@@ -21,6 +21,10 @@ class Prefs;
 class Random;
 class Resources;
 
+// Which ads platform serves the interstitials: none (every load fails), the house ads, or the
+// house ads with the network in a script's hands (petek-sim).
+enum class AdsChoice { None, House, Scripted };
+
 struct AppOptions {
     // Where the saved game lives; empty keeps it in memory for this run only.
     std::filesystem::path dataDir;
@@ -29,6 +33,7 @@ struct AppOptions {
     std::optional<std::uint32_t> seed;
     // Hosts without threads keep the store on the calling thread.
     bool storeThread = true;
+    AdsChoice ads = AdsChoice::None;
 };
 
 class Application {
@@ -47,6 +52,7 @@ public:
     CredentialStore& credentials() { return *credentials_; }
     Envanter& envanter() { return *envanter_; }
     const Resources& resources() const { return *resources_; }
+    AdsPlatform& ads() { return *ads_; }
 
     // One frame of the given real length.
     void frame(std::int64_t realMicros);

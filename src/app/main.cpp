@@ -15,7 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -104,6 +106,14 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
     cli.add_option("--assets", opt.app.assets, "the game's assets")
         ->default_str("the build's assets folder");
     cli.add_option("--seed", seed, "seeds the shared random generator (repeatable boards)");
+    opt.app.ads =
+        std::string_view(config::adsPlatform) == "none" ? AdsChoice::None : AdsChoice::House;
+    cli.add_option("--ads", opt.app.ads, "the ads platform: house (the game's own ads) or none")
+        ->transform(
+            CLI::CheckedTransformer(std::map<std::string, AdsChoice>{{"house", AdsChoice::House},
+                                                                     {"none", AdsChoice::None}},
+                                    CLI::ignore_case))
+        ->default_str(config::adsPlatform);
     cli.add_option("--scene", opt.scene, "starts in scene N instead of the menu (1: the puzzle)")
         ->check(CLI::Range(0, 3));
     cli.add_option("--screenshot", shotFiles,

@@ -98,6 +98,11 @@ struct MenuEkMetinleri {
     const char* baglantiAcilamadi;
 };
 
+// The interstitial ad's layer: the small mark that tells an ad from the game.
+struct ReklamMetinleri {
+    const char* isaret;
+};
+
 // Every interface text of one language.
 struct Metinler {
     MenuMetinleri menu;
@@ -106,6 +111,7 @@ struct Metinler {
     BulmacaMetinleri bulmaca;
     YakindaMetinleri yakinda;
     MenuEkMetinleri menuEk;
+    ReklamMetinleri reklam;
 };
 
 // Turkish.
@@ -129,6 +135,7 @@ inline constexpr Metinler turkceMetinler{
      "DEVAM", "Bu modun bulmacaları yüklenemedi.", "Bu oyun modu tanınmadı.", "MENÜ"},
     {"İpucu Üretimi", "Bilgi Kartları", "Bu ekran çok yakında burada olacak.", "Geri"},
     {"İpucu\n\nÜretimi", "DİL SEÇİN", "Bağlantı açılamadı: tarayıcı bulunamadı."},
+    {"Reklam"},
 };
 
 // English.
@@ -150,6 +157,7 @@ inline constexpr Metinler ingilizceMetinler{
     {"Hint Crafting", "Knowledge Cards", "This screen is coming very soon.", "Back"},
     {"Hint\n\nCrafting", "CHOOSE A LANGUAGE",
      "The link could not be opened: no browser was found."},
+    {"Ad"},
 };
 
 // German.
@@ -173,6 +181,7 @@ inline constexpr Metinler almancaMetinler{
     {"Tipp-Werkstatt", "Wissenskarten", "Dieser Bildschirm kommt sehr bald.", "Zurück"},
     {"Tipp-\n\nWerkstatt", "SPRACHE WÄHLEN",
      "Der Link konnte nicht geöffnet werden: kein Browser gefunden."},
+    {"Anzeige"},
 };
 
 // The texts of a language index (0 Turkish, 1 English, every other index German, as the

@@ -16,11 +16,15 @@ class Listener : public Behaviour {
 public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Listener>(*this); }
     InputCapture* capture = nullptr; // when set, asks the capture for the back key
+    std::function<void()> onBack;
     unsigned pointerEvents() const override { return PointerDown | PointerEnter; }
     void onPointerDown(const PointerEvent&) override { say("down"); }
     void onPointerEnter(const PointerEvent&) override { say("enter"); }
     void update() override {
-        if (capture ? capture->backPressed() : engine().backPressed()) say("back");
+        if (capture ? capture->backPressed() : engine().backPressed()) {
+            say("back");
+            if (onBack) onBack();
+        }
     }
     void onApplicationPause(bool paused) override { say(paused ? "paused" : "resumed"); }
     void say(const std::string& what) { heard->push_back(gameObject().name + " " + what); }
@@ -114,6 +118,17 @@ TEST_F(LayerTest, ACaptureAloneTakesThePointerTheBackKeyAndTyping) {
     EXPECT_EQ(input.text, "");
     EXPECT_EQ(log, (std::vector<std::string>{"close back", "close enter", "close down"}));
     log.clear();
+
+    // A capture let go of in the frame in which it took the back key keeps the key from the
+    // others that hear it later in that frame.
+    auto& later = target("later", {0, -400}, {10, 10});
+    close.getComponent<Listener>()->onBack = [&] { capture.release(); };
+    ev(InputEvent::Kind::Back);
+    EXPECT_EQ(log, (std::vector<std::string>{"close back"}));
+    e.destroy(&later);
+    log.clear();
+    capture = e.captureInput(layer);
+    close.getComponent<Listener>()->onBack = nullptr;
 
     // A capture whose object has gone takes nothing; the others hear the keys again.
     e.destroy(&layer);

@@ -211,8 +211,9 @@ public:
 
     // ---- input
     void queueEvent(InputEvent e) { events_.push_back(std::move(e)); }
-    // The back key was pressed in this frame and no input capture holds it.
-    bool backPressed() const { return backThisFrame_ && !capturingSlot(); }
+    // The back key was pressed in this frame and no input capture holds it (nor took it
+    // earlier in the frame: a layer that closes on the back key lets nobody else hear it).
+    bool backPressed() const { return backThisFrame_ && !backTaken_ && !capturingSlot(); }
     int touchCount() const;
     // The application counts as paused: it is in the background, or a pause holder (a
     // full-screen ad) keeps it so.
@@ -332,6 +333,7 @@ private:
     std::deque<InputEvent> events_;
     std::map<int, PointerState> pointers_;
     bool backThisFrame_ = false;
+    mutable bool backTaken_ = false; // a capture took this frame's back key
     bool paused_ = false;
     bool inBackground_ = false;
     bool quitRequested_ = false;

@@ -78,8 +78,12 @@ InputCapture& InputCapture::operator=(InputCapture&& o) noexcept {
 }
 
 bool InputCapture::backPressed() const {
-    return slot_ && slot_->engine && slot_->engine->backThisFrame_ &&
-           slot_->engine->capturingSlot() == slot_.get();
+    if (!slot_ || !slot_->engine) return false;
+    Engine& e = *slot_->engine;
+    if (!e.backThisFrame_ || e.capturingSlot() != slot_.get()) return false;
+    // Taken: released later in this frame, the capture still keeps the key from the rest.
+    e.backTaken_ = true;
+    return true;
 }
 
 InputCapture Engine::captureInput(GameObject& root) {
@@ -133,6 +137,7 @@ void Engine::frame(std::int64_t realMicros) {
 
 void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
     backThisFrame_ = false;
+    backTaken_ = false;
     while (!events_.empty()) {
         InputEvent e = std::move(events_.front());
         events_.pop_front();
