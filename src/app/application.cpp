@@ -14,6 +14,13 @@
 
 namespace petek {
 
+std::optional<AdsChoice> adsChoiceNamed(std::string_view name) {
+    if (name == "none") return AdsChoice::None;
+    if (name == "house") return AdsChoice::House;
+    if (name == "scripted") return AdsChoice::Scripted;
+    return std::nullopt;
+}
+
 Application::Application(const AppOptions& o) {
     if (std::error_code ec; !std::filesystem::is_directory(o.assets, ec))
         Log::error("The assets folder " + o.assets.string() +

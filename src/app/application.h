@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace petek {
 
@@ -24,6 +25,8 @@ class Resources;
 // Which ads platform serves the interstitials: none (every load fails), the house ads, or the
 // house ads with the network in a script's hands (petek-sim).
 enum class AdsChoice { None, House, Scripted };
+// The choice a command line or the build names: "none", "house" or "scripted".
+std::optional<AdsChoice> adsChoiceNamed(std::string_view name);
 
 struct AppOptions {
     // Where the saved game lives; empty keeps it in memory for this run only.

@@ -15,9 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -106,14 +104,10 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
     cli.add_option("--assets", opt.app.assets, "the game's assets")
         ->default_str("the build's assets folder");
     cli.add_option("--seed", seed, "seeds the shared random generator (repeatable boards)");
-    opt.app.ads =
-        std::string_view(config::adsPlatform) == "none" ? AdsChoice::None : AdsChoice::House;
-    cli.add_option("--ads", opt.app.ads, "the ads platform: house (the game's own ads) or none")
-        ->transform(
-            CLI::CheckedTransformer(std::map<std::string, AdsChoice>{{"house", AdsChoice::House},
-                                                                     {"none", AdsChoice::None}},
-                                    CLI::ignore_case))
-        ->default_str(config::adsPlatform);
+    std::string ads = config::adsPlatform;
+    cli.add_option("--ads", ads, "the ads platform: house (the game's own ads) or none")
+        ->check(CLI::IsMember({"house", "none"}))
+        ->capture_default_str();
     cli.add_option("--scene", opt.scene, "starts in scene N instead of the menu (1: the puzzle)")
         ->check(CLI::Range(0, 3));
     cli.add_option("--screenshot", shotFiles,
@@ -154,6 +148,7 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
     for (std::size_t i = 0; i < shotFiles.size(); ++i)
         opt.shots.push_back({shotFiles[i], shotTimes[i]});
     opt.app.seed = seed;
+    opt.app.ads = adsChoiceNamed(ads).value_or(AdsChoice::None);
     return true;
 }
 

@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 
 using namespace petek;
@@ -188,22 +187,19 @@ int main(int argc, char** argv) {
                    "keep the saved state in DIR (default: in memory only, so a script never "
                    "touches a player's own save)");
     cli.add_option("--assets", opt.assets, "the game's assets")->capture_default_str();
-    opt.ads = AdsChoice::Scripted;
-    cli.add_option("--ads", opt.ads,
+    std::string ads = "scripted";
+    cli.add_option("--ads", ads,
                    "the ads platform: scripted (loads wait for the script's ads commands), "
                    "house (the window's: loads answer after half a second) or none")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, AdsChoice>{{"scripted", AdsChoice::Scripted},
-                                             {"house", AdsChoice::House},
-                                             {"none", AdsChoice::None}},
-            CLI::ignore_case))
-        ->default_str("scripted");
+        ->check(CLI::IsMember({"scripted", "house", "none"}))
+        ->capture_default_str();
     cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    opt.ads = adsChoiceNamed(ads).value_or(AdsChoice::Scripted);
     std::ifstream file;
     std::istream* script = &std::cin;
     if (scriptPath != "-") {
