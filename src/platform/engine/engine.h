@@ -144,9 +144,11 @@ struct InputEvent {
 };
 
 // The per-frame order, kept as written here and tested:
-//   1. input events: queued events are taken; pause/resume and the back key are noted
+//   1. input events: queued events are taken; pause/resume and the back key are noted (the
+//      key belongs to the input capture while one is held)
 //   2. pending starts: start() of behaviours awoken since the last frame (while enabled)
-//   3. pointer dispatch: press, enter, release and clicks, in queue order
+//   3. pointer dispatch: press, enter, release and clicks, in queue order (inside the
+//      capturing object only, while one is held)
 //   4. frame calls: update() of every enabled behaviour
 //   5. timed sequences resume: those whose wait is over, in start order
 //   6. trigger contacts: onTriggerEnter2D for areas that began to overlap
