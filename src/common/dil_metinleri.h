@@ -134,6 +134,11 @@ struct MenuEkMetinleri {
     const char* baglantiAcilamadi;
 };
 
+// The interstitial ad's layer: the small mark that tells an ad from the game.
+struct ReklamMetinleri {
+    const char* isaret;
+};
+
 // Every interface text of one language.
 struct Metinler {
     MenuMetinleri menu;
@@ -144,6 +149,7 @@ struct Metinler {
     UretimMetinleri uretim;
     KartMetinleri kartlar;
     MenuEkMetinleri menuEk;
+    ReklamMetinleri reklam;
 };
 
 // Turkish.
@@ -174,6 +180,7 @@ inline constexpr Metinler turkceMetinler{
      "Bütün kartları açtın!\nKart hakların yeni kartlar için saklanıyor.", "SAYFAYA GİT", "KAPAT",
      "GERİ"},
     {"İpucu\n\nÜretimi", "DİL SEÇİN", "Bağlantı açılamadı: tarayıcı bulunamadı."},
+    {"Reklam"},
 };
 
 // English.
@@ -202,6 +209,7 @@ inline constexpr Metinler ingilizceMetinler{
      "BACK"},
     {"Hint\n\nCrafting", "CHOOSE A LANGUAGE",
      "The link could not be opened: no browser was found."},
+    {"Ad"},
 };
 
 // German.
@@ -232,6 +240,7 @@ inline constexpr Metinler almancaMetinler{
      "SCHLIESSEN", "ZURÜCK"},
     {"Tipp-\n\nWerkstatt", "SPRACHE WÄHLEN",
      "Der Link konnte nicht geöffnet werden: kein Browser gefunden."},
+    {"Anzeige"},
 };
 
 // The texts of a language index (0 Turkish, 1 English, every other index German, as the

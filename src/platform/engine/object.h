@@ -268,6 +268,8 @@ public:
     float worldAlpha() const;
 
     bool persistent() const { return persistent_; }
+    // Stays above every scene object (Engine::keepOnTop).
+    bool onTop() const { return onTop_; }
 
 private:
     friend class Engine;
@@ -281,6 +283,7 @@ private:
     bool everActive_ = false;
     bool destroyPending_ = false;
     bool persistent_ = false;
+    bool onTop_ = false;
 };
 
 } // namespace petek

@@ -76,7 +76,17 @@ template <class F> void sendTo(GameObject* o, unsigned mask, F&& call) {
 }
 } // namespace
 
+bool Engine::insideCapture(const GameObject& o) const {
+    GameObject* root = inputCapturedBy();
+    if (!root) return true;
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p == root) return true;
+    return false;
+}
+
 GameObject* Engine::raycast(Vec2 point) const {
+    // Under a capture only the capturing object's subtree can be hit.
+    if (GameObject* root = inputCapturedBy()) return raycastIn(*root, point);
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
         if (auto* hit = raycastIn(**it, point)) return hit;
     return nullptr;
