@@ -10,6 +10,7 @@
 #include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
+#include "platform/words/word_lookup.h"
 #include "scenes/scenes.h"
 
 namespace petek {
@@ -34,6 +35,10 @@ Application::Application(const AppOptions& o) {
     kayitAdresi_ = std::make_unique<KayitAdresi>(
         KayitAdresi{o.recordUrl.empty() ? config::recordUrl : o.recordUrl});
 
+    words_ = openWordLookup(o.dictionaryDir.empty() ? std::filesystem::path(config::dictionaryDir)
+                                                    : o.dictionaryDir,
+                            o.dictionaryThread ? WordThreads::Background : WordThreads::None);
+
     engine_ = std::make_unique<Engine>();
     Services s;
     s.prefs = prefs_.get();
@@ -45,6 +50,7 @@ Application::Application(const AppOptions& o) {
     engine_->setServices(s);
     engine_->provide(*envanter_);
     engine_->provide(*kayitAdresi_);
+    engine_->provide<WordLookup>(*words_);
     registerGameScenes(*engine_);
 }
 
@@ -53,6 +59,7 @@ Application::~Application() {
     // with the client.
     engine_.reset();
     http_.reset();
+    words_.reset();
     prefs_->onPause();
 }
 

@@ -22,6 +22,7 @@ struct KayitAdresi;
 class Prefs;
 class Random;
 class Resources;
+class WordLookup;
 
 struct AppOptions {
     // Where the saved game lives; empty keeps it in memory for this run only.
@@ -33,6 +34,10 @@ struct AppOptions {
     bool storeThread = true;
     // The online game record's endpoint; the build's own when empty.
     std::string recordUrl;
+    // The dictionaries of the real-word line; the build's folder when empty. Hosts without
+    // threads load a dictionary when it is first asked.
+    std::filesystem::path dictionaryDir;
+    bool dictionaryThread = true;
 };
 
 class Application {
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<Random> random_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<KayitAdresi> kayitAdresi_;
+    std::unique_ptr<WordLookup> words_;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
                  "petek-sim"};
     AppOptions opt;
     opt.assets = config::sourceAssetsDir;
+    // A script's output must not depend on when a worker thread finishes: a dictionary loads
+    // when the first word is looked up in it.
+    opt.dictionaryThread = false;
     std::string scriptPath;
     cli.add_option("--data-dir", opt.dataDir,
                    "keep the saved state in DIR (default: in memory only, so a script never "
@@ -125,6 +128,9 @@ int main(int argc, char** argv) {
     cli.add_option("--record-url", opt.recordUrl,
                    "the online game record's endpoint (https://, or http:// on this machine)")
         ->default_str(config::recordUrl);
+    cli.add_option("--dict-dir", opt.dictionaryDir,
+                   "the hunspell dictionaries of the real-word line (tr_TR, en_US, de_DE)")
+        ->default_str(config::dictionaryDir);
     cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
     try {
         cli.parse(argc, argv);

@@ -37,6 +37,7 @@ AppOptions secenekler(const std::filesystem::path& veri = {}) {
     AppOptions o;
     o.assets = config::sourceAssetsDir;
     o.dataDir = veri;
+    o.dictionaryThread = false;
     return o;
 }
 

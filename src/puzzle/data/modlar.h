@@ -26,6 +26,9 @@ struct ModBilgisi {
     // modes without puzzles.
     bool (*oku)(Katalog&, int bolumHarfi);
     bool bolumlu; // played in chapters, one chapter in the catalogue at a time
+    // The dictionary of the puzzles' language ("tr_TR", "en_US", "de_DE"); empty for modes
+    // without puzzles.
+    std::string_view sozlukDili = {};
 
     bool bulmacali() const { return oku != nullptr; }
 };
