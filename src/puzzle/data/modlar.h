@@ -33,6 +33,9 @@ struct ModBilgisi {
     bool bulmacali() const { return oku != nullptr; }
 };
 
+// The letter count of each chapter of the normal mode, chapter 0 first.
+inline constexpr std::array<int, 12> bolumHarfSayilari{4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24};
+
 // Every mode, the unknown one last.
 const std::array<ModBilgisi, 7>& modlar();
 const ModBilgisi& modBilgisi(Mod mod);

@@ -35,7 +35,7 @@ Bulmaca::Bulmaca()
                   "17 Harfliler Gerçekten Zor",
                   "Çetin Tahtadasın Devam Et",
                   "Son Tahta Başarılar"},
-      bolumDizisi{4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24} {}
+      bolumDizisi(bolumHarfSayilari) {}
 
 Bulmaca::~Bulmaca() = default;
 
