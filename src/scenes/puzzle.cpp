@@ -134,11 +134,13 @@ GameObject& hucreSablonu(Engine& e, GameObject* parent, const OlusanKelimeList& 
     giris.addComponent<eventUP>();
     auto& harf = text(giris, "", 0.8f * R * secim.harfOlcegi, liste.beklemeHarf);
     harf.wrap = false;
-    // A cell opened by a hint carries a dot in its upper right corner, clear of the letter.
+    // A cell opened by a hint carries a dot in its upper right corner, clear of the letter:
+    // dark with a light ring on the game's light cells, the other way round on dark ones.
     GameObject& isaret = object(e, &zemin, gorunum.isaretAdi, {34, 32}, {24, 24});
-    auto& nokta = image(isaret, colors::white, ImageShape::Circle);
-    nokta.outlineColor = palette::ink;
-    nokta.outlineWidth = 4;
+    auto& nokta =
+        image(isaret, secim.yuksekKontrast ? colors::white : palette::ink, ImageShape::Circle);
+    nokta.outlineColor = secim.yuksekKontrast ? palette::ink : colors::white;
+    nokta.outlineWidth = 3;
     nokta.raycastTarget = false;
     isaret.setActive(false);
     return kok;
