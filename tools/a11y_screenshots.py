@@ -69,7 +69,7 @@ def cells_of(sim, data, assets, answer, seed):
     return pts
 
 
-def shot(args, name, keys, scene, actions, after, seed=3):
+def shot(args, name, keys, scene, actions, after, seed=3, lead=1.2):
     work = tempfile.mkdtemp(prefix="petek-shot-")
     try:
         data = os.path.join(work, "data")
@@ -84,6 +84,7 @@ def shot(args, name, keys, scene, actions, after, seed=3):
         ctx = {"cells": lambda a: cells_of(args.sim, probe, args.assets, a, seed)}
         plan = actions(ctx) if callable(actions) else actions
         out = os.path.abspath(os.path.join(args.out, name + ".png"))
+        t0 = time.monotonic()
         game = subprocess.Popen([args.petek, "--data-dir", data, "--assets", args.assets,
                                  "--seed", str(seed), "--scene", str(scene), "--window",
                                  "%dx%d" % (WIN_W, WIN_H), "--screenshot", out, "--after",
@@ -91,7 +92,9 @@ def shot(args, name, keys, scene, actions, after, seed=3):
                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         win = subprocess.run(["xdotool", "search", "--sync", "--name", "Petek"], check=True,
                              capture_output=True, text=True, timeout=30).stdout.split()[0]
-        time.sleep(1.0)
+        # The actions begin a fixed time after the start, so that a shot can catch a moment
+        # as short as a refused word's half second.
+        time.sleep(max(0.0, t0 + lead - time.monotonic()))
         for step in plan:
             step[0](win, *step[1:])
         game.wait(timeout=60)
@@ -139,7 +142,7 @@ def main():
         def ion(ctx):
             a = ctx["cells"](0)
             return [(press, *a[1]), (move, *a[2]), (move, *a[3]), (release,)]
-        shots.append(("real-word-" + code, keys, 1, ion, 2.3))
+        shots.append(("real-word-" + code, keys, 1, ion, 1.8, 1.5))
     # Progress: the Turkish mode panel in the middle of every mode; the play tile in English
     # and German; the chapter summary.
     mid = {"NormalKalinanBolum": 2, "sonBulmacaNo": 7, "sonBulmacaNoTersine": 40,
@@ -147,10 +150,10 @@ def main():
     shots.append(("progress-tr", dict(mid, dil="tr"), 0, [C(0, 160)], 2.5))
     shots.append(("progress-en", dict(mid, dil="eng"), 0, [], 2.0))
     shots.append(("progress-de", dict(mid, dil="german"), 0, [], 2.0))
-    for name, keys, scene, actions, after in shots:
+    for name, keys, scene, actions, after, *lead in shots:
         if args.only and args.only not in name:
             continue
-        shot(args, name, keys, scene, actions, after)
+        shot(args, name, keys, scene, actions, after, lead=lead[0] if lead else 1.2)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #include "menu/mod_ilerlemesi.h"
 
-#include "platform/engine/random.h"
+#include "platform/resources/resources.h"
 #include "platform/store/prefs.h"
-#include "puzzle/data/katalog.h"
+#include "puzzle/data/bulmaca_satiri.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,15 +11,29 @@ namespace petek {
 
 namespace {
 
-// The puzzles a mode's reader loads. The records draw layouts, from a generator of their own:
-// counting must not move the shared one, or the next board would change with it.
+// The puzzles a mode's reader would load, counted by its rules but without reading them into
+// records: no layout is drawn from the shared generator and no line goes to the log, which
+// belong to the puzzle scene. The resource names are those of the readers in katalog.cpp.
 int bulmacaSayisi(const ModBilgisi& mod, const Resources& kaynaklar, int bolumHarfi) {
-    if (!mod.bulmacali()) return 0;
-    std::vector<BulmacaModel> liste;
-    Random kendi(1);
-    Katalog katalog(liste, kaynaklar, kendi);
-    mod.oku(katalog, bolumHarfi);
-    return static_cast<int>(liste.size());
+    std::string kaynak;
+    switch (mod.mod) {
+    case Mod::Normal:
+        kaynak = "NormalMod/" + std::to_string(bolumHarfi) + "_harfli";
+        break;
+    case Mod::Tersine:
+        kaynak = "tersine";
+        break;
+    case Mod::Eng:
+        kaynak = "eng";
+        break;
+    case Mod::German:
+        kaynak = "almanca";
+        break;
+    default:
+        return 0;
+    }
+    const auto metin = kaynaklar.loadText(kaynak);
+    return metin ? static_cast<int>(kullanilirSatirSayisi(*metin)) : 0;
 }
 
 float oranOf(int n, int toplam) {
