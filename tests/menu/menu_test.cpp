@@ -300,14 +300,13 @@ TEST(MenuTest, SyncLineSaysNeverSavedThenSavedThenThatTheUploadFailed) {
         AppOptions secim = secenekler(dir);
         secim.recordUrl = "http://127.0.0.1:" + std::to_string(kapaliPort()) + "/x";
         Oturum o("tr", secim);
+        // The refused connection may come back within the first frame: only the end is sure.
         o.run("scene 0\nframes 1");
-        EXPECT_TRUE(
-            o.obj("kayitDurumu_T").getComponent<Text>()->text.starts_with("Sunucuya kaydedildi: "))
-            << "the last success, until this upload has failed";
         yanitlariBekle(o);
         const std::string satir = o.obj("kayitDurumu_T").getComponent<Text>()->text;
         EXPECT_TRUE(satir.starts_with("Son yükleme başarısız: ")) << satir;
         EXPECT_TRUE(std::regex_search(satir, zaman)) << satir;
+        EXPECT_NE(o.prefs.get(anahtar::sonKayitZamani), "") << "the last success is kept";
         // The other languages say the same in their words and date order.
         o.run("click objeler6\nclick dil_1_B");
         const std::string en = o.obj("kayitDurumu_T").getComponent<Text>()->text;
