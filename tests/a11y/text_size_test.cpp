@@ -1,4 +1,4 @@
-// No lasting text of the menu or the puzzle scene is smaller than 14 sp at phone scale: on a
+// No lasting text of any scene is smaller than 14 sp at phone scale: on a
 // phone 360 dp wide the canvas's 720 units are 2 a dp, so a line of 28 units is 14 sp.
 #include "app/application.h"
 #include "common/kayit_anahtarlari.h"
@@ -35,9 +35,9 @@ std::vector<std::string> kucukYazilar(Application& app) {
 
 } // namespace
 
-TEST(TextSize, NoTextOfTheMenuOrThePuzzleSceneIsUnder14Sp) {
+TEST(TextSize, NoTextOfAnySceneIsUnder14Sp) {
     for (const char* dil : {"tr", "eng", "german"})
-        for (int sahne : {0, 1}) {
+        for (int sahne : {0, 1, 2, 3}) {
             SCOPED_TRACE(std::string(dil) + " scene " + std::to_string(sahne));
             AppOptions o;
             o.assets = config::buildAssetsDir;
