@@ -1,11 +1,16 @@
-// The canvas-to-window arithmetic and the shape outlines, checked without a window.
+// The canvas-to-window arithmetic, the shape outlines, where a frame's drawing differs from the
+// last one's, and how the renderer is chosen, checked without a window.
 #include "platform/sdl/canvas_mapping.h"
+#include "platform/sdl/draw_list.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/shapes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 using namespace petek;
 
@@ -105,6 +110,132 @@ TEST(SdlShapes, OffsetMovesEveryEdgeByTheSameDistance) {
     ASSERT_EQ(squashed.size(), rr.size());
     for (auto& p : squashed)
         EXPECT_LE(std::fabs(p.y), 0.5f);
+}
+
+// A copy of texture `id` at (x, y), 40 x 30 pixels.
+DrawCmd copyAt(std::uint64_t id, float x, float y, Uint8 alpha = 255) {
+    DrawCmd c;
+    c.op = DrawCmd::Op::Copy;
+    c.textureId = id;
+    c.dst = {x, y, 40, 30};
+    c.color = {255, 255, 255, alpha};
+    return c;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+TEST(SdlDamage, OnlyWhatOneFrameDrawsAndTheOtherDoesNotIsDamaged) {
+    // Bounds are the drawn box with a pixel more on every side.
+    const SDL_Rect at100{99, 99, 42, 32}, at300{299, 99, 42, 32}, at500{499, 99, 42, 32};
+    struct Case {
+        const char* what;
+        std::vector<DrawCmd> before, after;
+        std::vector<SDL_Rect> damage;
+    };
+    const DrawCmd bg = copyAt(1, 0, 0), a = copyAt(2, 100, 100), b = copyAt(3, 300, 100),
+                  c = copyAt(4, 500, 100);
+    const Case cases[] = {
+        {"the same frame", {bg, a, b, c}, {bg, a, b, c}, {}},
+        {"one changed in the middle",
+         {bg, a, b, c},
+         {bg, a, copyAt(3, 300, 100, 128), c},
+         {at300, at300}},
+        {"one moved", {bg, a, b, c}, {bg, a, copyAt(3, 500, 100), c}, {at500, at300}},
+        {"one gone", {bg, a, b, c}, {bg, a, c}, {at300}},
+        {"one new", {bg, a, c}, {bg, a, b, c}, {at300}},
+        {"two apart",
+         {bg, a, b, c},
+         {bg, copyAt(2, 100, 100, 9), b, copyAt(4, 500, 100, 9)},
+         {at100, at500, at100, at500}},
+    };
+    auto sorted = [](std::vector<SDL_Rect> v) {
+        std::sort(v.begin(), v.end(), [](const SDL_Rect& x, const SDL_Rect& y) {
+            return std::tie(x.x, x.y, x.w, x.h) < std::tie(y.x, y.y, y.w, y.h);
+        });
+        return v;
+    };
+    auto differences = [](const std::vector<DrawCmd>& before, const std::vector<DrawCmd>& after) {
+        DrawList b, a;
+        for (auto& cmd : before)
+            b.add(cmd);
+        for (auto& cmd : after)
+            a.add(cmd);
+        std::vector<SDL_Rect> got;
+        a.differences(b, got);
+        return got;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<SDL_Rect> got = sorted(differences(k.before, k.after)), want = sorted(k.damage);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(sameRect(got[i], want[i]))
+                << got[i].x << "," << got[i].y << " " << got[i].w << "x" << got[i].h;
+    }
+    // Drawn in the other order, the overlap of two would come out the other way round: one of
+    // them counts as changed, in its old place and its new one.
+    std::vector<SDL_Rect> swapped = differences({bg, a, b}, {bg, b, a});
+    ASSERT_EQ(swapped.size(), 2u);
+    EXPECT_TRUE(sameRect(swapped[0], swapped[1]));
+    EXPECT_TRUE(sameRect(swapped[0], at100) || sameRect(swapped[0], at300));
+
+    // A turned copy is damaged over the whole box its corners sweep.
+    DrawCmd turned = copyAt(5, 100, 100);
+    turned.angle = 90;
+    DrawList one, none;
+    one.add(turned);
+    std::vector<SDL_Rect> got;
+    one.differences(none, got);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(sameRect(got[0], {104, 94, 32, 42}));
+}
+
+TEST(SdlDamage, NearbyRectanglesJoinAndEverythingStaysInTheWindow) {
+    std::vector<SDL_Rect> r = {{10, 10, 20, 20},
+                               {35, 10, 20, 20},
+                               {400, 400, 10, 10},
+                               {-50, -50, 60, 60},
+                               {900, 900, 50, 50}};
+    long area = mergeDamage(r, 540, 960);
+    ASSERT_EQ(r.size(), 2u) << "the first two and the one cut at the corner are one";
+    EXPECT_TRUE(sameRect(r[0], {0, 0, 55, 30}));
+    EXPECT_TRUE(sameRect(r[1], {400, 400, 10, 10}));
+    EXPECT_EQ(area, 55 * 30 + 100);
+    // Many scattered pieces become one box.
+    std::vector<SDL_Rect> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back({i * 25, i * 40, 4, 4});
+    mergeDamage(many, 540, 960);
+    ASSERT_EQ(many.size(), 1u);
+    EXPECT_TRUE(sameRect(many[0], {0, 0, 479, 764}));
+}
+
+TEST(SdlRendererChoice, SoftwareRasterisersAreKnownByTheirGlRendererString) {
+    for (const char* soft :
+         {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast", "Software Rasterizer",
+          "Google SwiftShader", "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device), SwiftShader)",
+          "Apple Software Renderer", "Microsoft Basic Render Driver"})
+        EXPECT_TRUE(softwareRasteriser(soft)) << soft;
+    for (const char* gpu : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600",
+                            "NVIDIA GeForce GTX 1060/PCIe/SSE2", "Mali-G78", "Adreno (TM) 640", ""})
+        EXPECT_FALSE(softwareRasteriser(gpu)) << gpu;
+
+    // Our variable wins over SDL's; "probe" asks for the automatic choice with its check.
+    RendererRequest r = rendererRequest("opengl", "software");
+    EXPECT_EQ(r.driver, "opengl");
+    EXPECT_EQ(r.source, "PETEK_RENDERER");
+    r = rendererRequest(nullptr, "software");
+    EXPECT_EQ(r.driver, "software");
+    EXPECT_EQ(r.source, "SDL_RENDER_DRIVER");
+    r = rendererRequest("probe", "software");
+    EXPECT_TRUE(r.probe);
+    EXPECT_TRUE(r.driver.empty());
+    r = rendererRequest("", "");
+    EXPECT_TRUE(r.driver.empty());
+    EXPECT_FALSE(r.probe);
+    EXPECT_TRUE(r.source.empty());
 }
 
 } // namespace

@@ -39,17 +39,38 @@ SceneRenderer::~SceneRenderer() {
     if (layer_) SDL_DestroyTexture(layer_);
 }
 
-void SceneRenderer::setLayerCache(bool on) {
-    layerCache_ = on;
-    layerLength_ = 0;
+void SceneRenderer::setKeepsPixels(bool on) {
+    keepsPixels_ = on;
+    invalidate();
 }
 
-void SceneRenderer::draw(const Engine& engine, const CanvasMapping& mapping, Color bars) {
+void SceneRenderer::forgetTextures() {
+    invalidate();
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    for (auto& [path, pic] : pictures_)
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+    pictures_.clear();
+    shapes_.clear();
+    texts_.clear();
+    prev_.clear();
+    layerList_.clear();
+}
+
+std::int64_t SceneRenderer::idleMicros() const {
+    if (!caretShown_) return Engine::kIdleForever;
+    const std::uint64_t now = SDL_GetTicks64();
+    return static_cast<std::int64_t>(kCaretBlinkMs - now % kCaretBlinkMs) * 1000;
+}
+
+const SceneRenderer::Outcome& SceneRenderer::draw(const Engine& engine,
+                                                  const CanvasMapping& mapping, Color bars) {
     if (mapping.windowWidth != mapping_.windowWidth ||
         mapping.windowHeight != mapping_.windowHeight)
-        layerLength_ = 0;
+        invalidate();
     mapping_ = mapping;
     focused_ = engine.focusedInput();
+    caretShown_ = false;
     hiddenPlaceholders_.clear();
     bars_ = bars;
     list_.clear();
@@ -69,14 +90,56 @@ void SceneRenderer::draw(const Engine& engine, const CanvasMapping& mapping, Col
     // The textures of this frame have been played: only now may the caches let go of some.
     texts_.endFrame();
     shapes_.endFrame();
+    return outcome_;
 }
 
 void SceneRenderer::play(const SDL_Rect& clip) {
     lastReused_ = 0;
+    list_.resetPlayed();
+    outcome_.changed = true;
+    outcome_.full = true;
+    outcome_.damage.clear();
+    if (screenValid_ && list_.size() == prev_.size() && list_.commonPrefix(prev_) == list_.size()) {
+        // The window shows this frame already.
+        outcome_.changed = false;
+        lastPlayed_ = 0;
+        return;
+    }
+    if (screenValid_ && keepsPixels_) {
+        list_.differences(prev_, outcome_.damage);
+        long area = mergeDamage(outcome_.damage, mapping_.windowWidth, mapping_.windowHeight);
+        // Past half the window, the kept picture and one pass over everything do better than
+        // pass after pass over overlapping pieces.
+        if (area * 2 <= static_cast<long>(mapping_.windowWidth) * mapping_.windowHeight) {
+            outcome_.full = false;
+            bool layerValid =
+                layer_ && layerLength_ > 0 && list_.commonPrefix(layerList_) >= layerLength_;
+            for (const SDL_Rect& r : outcome_.damage) {
+                std::size_t from = 0;
+                if (layerValid) {
+                    SDL_RenderSetClipRect(renderer_, &r);
+                    SDL_RenderCopy(renderer_, layer_, &r, &r);
+                    from = layerLength_;
+                    lastReused_ = layerLength_;
+                }
+                list_.runIn(renderer_, from, r, clip);
+            }
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            lastPlayed_ = list_.played();
+            return;
+        }
+        outcome_.damage.clear();
+    }
+    playAll(clip);
+    screenValid_ = true;
+    lastPlayed_ = list_.played();
+}
+
+void SceneRenderer::playAll(const SDL_Rect& clip) {
     // The part of this frame that is the same as the last one: it stands still on screen.
     std::size_t stable = list_.commonPrefix(prev_);
     bool layerValid = layer_ && layerLength_ > 0 && list_.commonPrefix(layerList_) >= layerLength_;
-    if (!layerCache_ || (!layerValid && stable < kMinLayer)) {
+    if (!keepsPixels_ || (!layerValid && stable < kMinLayer)) {
         layerLength_ = 0;
         list_.run(renderer_, 0, list_.size(), clip);
         return;
@@ -91,8 +154,8 @@ void SceneRenderer::play(const SDL_Rect& clip) {
         layerH_ = mapping_.windowHeight;
         layerValid = false;
         if (!layer_) {
-            // No render targets here: draw everything, every frame.
-            layerCache_ = false;
+            // No render targets here: draw everything that changed without a kept picture.
+            layerLength_ = 0;
             list_.run(renderer_, 0, list_.size(), clip);
             return;
         }
@@ -551,7 +614,8 @@ void SceneRenderer::drawInputField(const InputField& field, const Text* own, con
 
     if (focused_ != &field.gameObject()) return;
     // Blinks on real time: a frozen game (speed 0) still shows where typing goes.
-    if ((SDL_GetTicks64() / 530) % 2 != 0) return;
+    caretShown_ = true;
+    if ((SDL_GetTicks64() / kCaretBlinkMs) % 2 != 0) return;
     float caretH = static_cast<float>(t.lineHeight) * 0.9f;
     float caretW = std::max(1.f, std::round(2 * mapping_.scale));
     float x;

@@ -59,6 +59,7 @@ public:
     // Valid until the next endFrame().
     const ShapeTexture& get(const ShapeKey& key);
     void endFrame();
+    void clear() { cache_.clear(); }
 
     std::uint64_t paints() const { return cache_.made(); }
     std::size_t size() const { return cache_.size(); }

@@ -57,6 +57,8 @@ public:
     const TextTexture& get(const TextKey& key);
     // Forgets the textures no frame has asked for lately.
     void endFrame();
+    // Forgets every texture (the renderer lost them); the fonts stay open.
+    void clear() { cache_.clear(); }
     // Pixel line height for a text of that many pixels: the line skip of the font at the size
     // chosen for it.
     int lineSkip(bool bold, int lineHeight);
