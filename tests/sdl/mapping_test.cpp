@@ -3,6 +3,7 @@
 #include "platform/sdl/canvas_mapping.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/shape_cache.h"
 #include "platform/sdl/shapes.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,64 @@ TEST(SdlShapes, OffsetMovesEveryEdgeByTheSameDistance) {
     ASSERT_EQ(squashed.size(), rr.size());
     for (auto& p : squashed)
         EXPECT_LE(std::fabs(p.y), 0.5f);
+}
+
+TEST(SdlShapes, PaintingFindsExactlyWhatPaintingEveryPixelGives) {
+    // Mirrored halves and solid middles must come out bit for bit as the painting defines
+    // them: every shape, odd and even sizes, rims, shadows, gradients, translucent fills.
+    auto key = [](ImageShape s, int w, int h, int radius) {
+        ShapeKey k;
+        k.shape = s;
+        k.w = w;
+        k.h = h;
+        k.radius = radius;
+        k.top = 0xF2B233FF;
+        k.bottom = 0xF2B233FF;
+        return k;
+    };
+    std::vector<ShapeKey> keys;
+    for (ImageShape s :
+         {ImageShape::Rect, ImageShape::RoundedRect, ImageShape::Hexagon, ImageShape::Circle})
+        for (auto [w, h] :
+             {std::pair{97, 84}, std::pair{96, 96}, std::pair{301, 57}, std::pair{3, 2}})
+            for (int look = 0; look < 4; ++look) {
+                ShapeKey k = key(s, w, h, 18);
+                if (look & 1) {
+                    k.rim = 0xFFFFFFB0;
+                    k.rimQuarters = 9;
+                }
+                if (look & 2) {
+                    k.shadowOffset = 4;
+                    k.shadowBlur = 9;
+                    k.shadowAlpha = 77;
+                    k.bottom = 0x20304080; // a translucent gradient over the shadow
+                }
+                keys.push_back(k);
+            }
+    for (const ShapeKey& k : keys) {
+        SCOPED_TRACE(std::to_string(int(k.shape)) + " " + std::to_string(k.w) + "x" +
+                     std::to_string(k.h) + " rim " + std::to_string(k.rimQuarters) + " shadow " +
+                     std::to_string(k.shadowBlur));
+        bool opaque = false;
+        std::vector<std::uint32_t> px = paintPixels(k, opaque);
+        const int pad = shapePadding(k), W = k.w + 2 * pad, H = k.h + 2 * pad;
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(W * H));
+        auto byte = [](float v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+        };
+        int wrong = 0;
+        bool allCovered = true;
+        for (int j = 0; j < H; ++j)
+            for (int i = 0; i < W; ++i) {
+                Rgba c = paintShape(k, static_cast<float>(i) + 0.5f - static_cast<float>(W) / 2,
+                                    static_cast<float>(j) + 0.5f - static_cast<float>(H) / 2);
+                std::uint32_t want = byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+                allCovered = allCovered && byte(c.a) == 255;
+                wrong += px[static_cast<std::size_t>(j * W + i)] != want;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(opaque, allCovered);
+    }
 }
 
 // A copy of texture `id` at (x, y), 40 x 30 pixels.

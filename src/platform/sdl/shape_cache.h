@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace petek {
 
@@ -48,6 +49,10 @@ struct Rgba {
 Rgba paintShape(const ShapeKey& key, float x, float y);
 // The padding a shape needs around its box for its soft edge and shadow.
 int shapePadding(const ShapeKey& key);
+// The whole painted texture, ARGB, rows of key.w + 2 * padding pixels: exactly paintShape at
+// every pixel centre, found faster. opaque tells whether every pixel is fully covered. Empty
+// for a shape of no size or one too large for a texture.
+std::vector<std::uint32_t> paintPixels(const ShapeKey& key, bool& opaque);
 
 class ShapeCache {
 public:
