@@ -1,6 +1,7 @@
 // The canvas-to-window arithmetic, the shape outlines, where a frame's drawing differs from the
 // last one's, and how the renderer is chosen, checked without a window.
 #include "platform/sdl/canvas_mapping.h"
+#include "platform/sdl/compositor.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/shape_cache.h"
@@ -269,6 +270,89 @@ TEST(SdlDamage, NearbyRectanglesJoinAndEverythingStaysInTheWindow) {
     mergeDamage(many, 540, 960);
     ASSERT_EQ(many.size(), 1u);
     EXPECT_TRUE(sameRect(many[0], {0, 0, 479, 764}));
+}
+
+// What laying one pixel over another must give: (src x alpha + dst x (255 - alpha)) / 255,
+// rounded, after tinting; the window stays opaque.
+std::uint32_t over(std::uint32_t s, std::uint32_t d, SDL_Color m, bool blend) {
+    auto div = [](std::uint32_t x) { return (x + 127) / 255; };
+    auto ch = [](std::uint32_t p, int sh) { return (p >> sh) & 0xFF; };
+    std::uint32_t a = div(ch(s, 24) * m.a), r = div(ch(s, 16) * m.r), g = div(ch(s, 8) * m.g),
+                  b = div(ch(s, 0) * m.b);
+    if (blend) {
+        r = div(r * a + ch(d, 16) * (255 - a));
+        g = div(g * a + ch(d, 8) * (255 - a));
+        b = div(b * a + ch(d, 0) * (255 - a));
+    }
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+TEST(SdlCompositor, CopiesAndFillsGiveWhatBlendingEachPixelGives) {
+    // Seven by three pixels of every kind (a run of four goes through the wide path, the
+    // rest one by one): clear, opaque, and in between.
+    Pixels src{7, 3, {}, false};
+    for (int i = 0; i < 21; ++i) {
+        std::uint32_t a =
+            i % 3 == 0 ? 0 : (i % 3 == 1 ? 255 : static_cast<std::uint32_t>(20 + 9 * i));
+        src.argb.push_back(a << 24 | static_cast<std::uint32_t>(200 - 5 * i) << 16 |
+                           static_cast<std::uint32_t>(13 * i) << 8 | 77);
+    }
+    struct Case {
+        const char* what;
+        SDL_Color mod;
+        bool blend;
+    };
+    const Case cases[] = {{"laid over", {255, 255, 255, 255}, true},
+                          {"tinted black, half strength", {0, 0, 0, 128}, true},
+                          {"tinted", {200, 100, 50, 255}, true},
+                          {"replacing", {255, 255, 255, 255}, false},
+                          {"replacing, tinted", {90, 255, 30, 255}, false}};
+    const std::uint32_t ground = 0xFF204080;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<std::uint32_t> window(12 * 6, ground);
+        Target t{window.data(), 12, 6, 12};
+        // At (3, 2) and cut by the clip to the pixels from column 4 and row 3 on.
+        compose::copy(t, src, 3, 2, k.mod, k.blend, SDL_Rect{4, 3, 100, 100});
+        int wrong = 0;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const bool inside = x >= 4 && x < 10 && y >= 3 && y < 5;
+                std::uint32_t want =
+                    inside ? over(src.argb[static_cast<std::size_t>((y - 2) * 7 + (x - 3))], ground,
+                                  k.mod, k.blend)
+                           : ground;
+                wrong += window[static_cast<std::size_t>(y * 12 + x)] != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // A fill laid over, a picture kept as one colour a row (a gradient), and an area copied.
+    std::vector<std::uint32_t> window(9 * 4, ground);
+    Target t{window.data(), 9, 4, 9};
+    compose::fill(t, SDL_Rect{-2, 1, 20, 2}, SDL_Color{255, 0, 0, 64}, true, SDL_Rect{0, 0, 9, 4});
+    const std::uint32_t red = over(0xFFFF0000u, ground, {255, 255, 255, 64}, true);
+    EXPECT_EQ(window[0], ground);
+    EXPECT_EQ(window[9], red);
+    EXPECT_EQ(window[9 * 2 + 8], red);
+    EXPECT_EQ(window[9 * 3], ground);
+    Pixels gradient{9, 4, {0xFF000000u, 0xFF404040u, 0x80FFFFFFu, 0xFFFFFFFFu}, true};
+    std::vector<std::uint32_t> all = gradient.expanded();
+    ASSERT_EQ(all.size(), 36u);
+    EXPECT_EQ(all[9 * 2 + 5], 0x80FFFFFFu);
+    std::vector<std::uint32_t> before = window;
+    compose::copy(t, gradient, 0, 0, {255, 255, 255, 255}, true, SDL_Rect{0, 0, 9, 4});
+    for (int i = 0; i < 36; ++i)
+        EXPECT_EQ(window[static_cast<std::size_t>(i)],
+                  over(all[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)],
+                       {255, 255, 255, 255}, true));
+    std::vector<std::uint32_t> copyTo(9 * 4, 0);
+    Target c{copyTo.data(), 9, 4, 9};
+    compose::copyArea(c, t, SDL_Rect{2, 1, 3, 2});
+    EXPECT_EQ(copyTo[9 * 1 + 2], window[9 * 1 + 2]);
+    EXPECT_EQ(copyTo[9 * 2 + 4], window[9 * 2 + 4]);
+    EXPECT_EQ(copyTo[9 * 1 + 5], 0u);
+    EXPECT_EQ(copyTo[0], 0u);
 }
 
 TEST(SdlRendererChoice, SoftwareRasterisersAreKnownByTheirGlRendererString) {

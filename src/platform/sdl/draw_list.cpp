@@ -209,33 +209,106 @@ long mergeDamage(std::vector<SDL_Rect>& rects, int windowWidth, int windowHeight
     return area;
 }
 
-void DrawList::run(SDL_Renderer* r, std::size_t from, std::size_t to, const SDL_Rect& clip) const {
-    SDL_RenderSetClipRect(r, &clip);
-    for (std::size_t i = from; i < to && i < cmds_.size(); ++i)
-        play(r, cmds_[i], nullptr);
+bool DrawList::composited(const Target* target, const DrawCmd& c) {
+    if (!target) return false;
+    switch (c.op) {
+    case DrawCmd::Op::Clear:
+    case DrawCmd::Op::Fill:
+        return true;
+    case DrawCmd::Op::Copy:
+        return c.pixels && c.angle == 0 && c.dst.x == std::floor(c.dst.x) &&
+               c.dst.y == std::floor(c.dst.y) && c.dst.w == static_cast<float>(c.pixels->w) &&
+               c.dst.h == static_cast<float>(c.pixels->h);
+    case DrawCmd::Op::Geometry:
+        return false;
+    }
+    return false;
 }
 
-void DrawList::runIn(SDL_Renderer* r, std::size_t from, const SDL_Rect& area,
+std::size_t DrawList::firstForSdl(const Target* target, std::size_t from, std::size_t to) const {
+    for (std::size_t i = from; i < to && i < cmds_.size(); ++i)
+        if (!composited(target, cmds_[i])) return i;
+    return std::min(to, cmds_.size());
+}
+
+void DrawList::run(const Canvas& canvas, std::size_t from, std::size_t to,
+                   const SDL_Rect& clip) const {
+    if (canvas.sdl) SDL_RenderSetClipRect(canvas.renderer, &clip);
+    for (std::size_t i = from; i < to && i < cmds_.size(); ++i)
+        play(canvas, cmds_[i], clip, nullptr);
+}
+
+void DrawList::runIn(const Canvas& canvas, std::size_t from, std::size_t to, const SDL_Rect& area,
                      const SDL_Rect& clip) const {
     const SDL_Rect inside = cut(area, clip);
     bool clipped = false;
-    for (std::size_t i = from; i < cmds_.size(); ++i) {
+    for (std::size_t i = from; i < to && i < cmds_.size(); ++i) {
         const DrawCmd& c = cmds_[i];
         if (!meets(c.bounds, area)) continue;
         if (c.op == DrawCmd::Op::Clear) {
-            play(r, c, &area);
+            play(canvas, c, area, &area);
             clipped = false;
             continue;
         }
         if (inside.w <= 0 || inside.h <= 0) continue;
-        if (!clipped) SDL_RenderSetClipRect(r, &inside);
+        if (!clipped && canvas.sdl) SDL_RenderSetClipRect(canvas.renderer, &inside);
         clipped = true;
-        play(r, c, nullptr);
+        play(canvas, c, inside, nullptr);
     }
 }
 
-void DrawList::play(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clearOnly) const {
+namespace {
+
+SDL_Rect whole(const SDL_FRect& r) {
+    int l = static_cast<int>(std::lround(r.x)), t = static_cast<int>(std::lround(r.y));
+    return {l, t, static_cast<int>(std::lround(r.x + r.w)) - l,
+            static_cast<int>(std::lround(r.y + r.h)) - t};
+}
+
+SDL_Texture* textureOf(SDL_Renderer* r, const DrawCmd& c) {
+    if (c.texture || !c.pixels || !c.lazy) return c.texture;
+    if (!*c.lazy && !c.pixels->empty()) {
+        *c.lazy = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    c.pixels->w, c.pixels->h);
+        if (*c.lazy) {
+            std::vector<std::uint32_t> all = c.pixels->expanded();
+            SDL_UpdateTexture(*c.lazy, nullptr, all.data(), c.pixels->w * 4);
+            SDL_SetTextureBlendMode(*c.lazy, SDL_BLENDMODE_BLEND);
+        }
+    }
+    return *c.lazy;
+}
+
+} // namespace
+
+void DrawList::play(const Canvas& canvas, const DrawCmd& c, const SDL_Rect& clip,
+                    const SDL_Rect* clearOnly) const {
     ++played_;
+    SDL_Renderer* r = canvas.renderer;
+    if (composited(canvas.target, c)) {
+        // SDL's software renderer queues its drawing: what it holds goes first.
+        if (sdlQueued_) SDL_RenderFlush(r);
+        sdlQueued_ = false;
+        const Target& t = *canvas.target;
+        switch (c.op) {
+        case DrawCmd::Op::Clear:
+            compose::fill(t, clearOnly ? *clearOnly : SDL_Rect{0, 0, t.w, t.h}, c.color, false,
+                          clearOnly ? *clearOnly : SDL_Rect{0, 0, t.w, t.h});
+            break;
+        case DrawCmd::Op::Fill:
+            compose::fill(t, whole(c.dst), c.color, c.blend != SDL_BLENDMODE_NONE, clip);
+            break;
+        case DrawCmd::Op::Copy:
+            compose::copy(t, *c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
+                          c.color, c.blend != SDL_BLENDMODE_NONE, clip);
+            break;
+        case DrawCmd::Op::Geometry:
+            break;
+        }
+        return;
+    }
+    if (!canvas.sdl) return; // cannot happen: such a list is not played there
+    sdlQueued_ = true;
     switch (c.op) {
     case DrawCmd::Op::Clear:
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -254,16 +327,19 @@ void DrawList::play(SDL_Renderer* r, const DrawCmd& c, const SDL_Rect* clearOnly
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(r, &c.dst);
         break;
-    case DrawCmd::Op::Copy:
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        SDL_SetTextureBlendMode(c.texture, c.blend);
+    case DrawCmd::Op::Copy: {
+        SDL_Texture* tex = textureOf(r, c);
+        if (!tex) break;
+        SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(tex, c.color.a);
+        SDL_SetTextureBlendMode(tex, c.blend);
         if (c.angle == 0)
-            SDL_RenderCopyF(r, c.texture, nullptr, &c.dst);
+            SDL_RenderCopyF(r, tex, nullptr, &c.dst);
         else
-            SDL_RenderCopyExF(r, c.texture, nullptr, &c.dst, c.angle,
-                              c.aroundPivot ? &c.pivot : nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(r, tex, nullptr, &c.dst, c.angle, c.aroundPivot ? &c.pivot : nullptr,
+                              SDL_FLIP_NONE);
         break;
+    }
     case DrawCmd::Op::Geometry:
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);

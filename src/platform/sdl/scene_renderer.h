@@ -91,10 +91,20 @@ private:
     // Every drawing command goes through here first: it clears the window unless the first
     // thing drawn is an opaque copy over all of it.
     void beforeDraw(const SDL_FRect* opaqueCover = nullptr);
+    // A copy of a texture, or of pixels in memory (tex null, made into *lazy when SDL must
+    // draw them).
     void copy(SDL_Texture* tex, std::uint64_t id, const SDL_FRect& dst, SDL_Color mod,
-              SDL_BlendMode blend, double angle = 0, const SDL_FPoint* pivot = nullptr);
+              SDL_BlendMode blend, double angle = 0, const SDL_FPoint* pivot = nullptr,
+              const Pixels* pixels = nullptr, SDL_Texture** lazy = nullptr);
     void play(const SDL_Rect& clip);
-    void playAll(const SDL_Rect& clip);
+    void playAll(const Canvas& on, const SDL_Rect& clip);
+    // Commands [from, to) over area (over the kept picture when overLayer).
+    void playIn(const Canvas& on, std::size_t from, std::size_t to, const SDL_Rect& area,
+                const SDL_Rect& clip, bool overLayer);
+    // The window, with the compositor's view of its pixels when it draws there.
+    Canvas screen();
+    bool layerValid() const;
+    void showLayer(const Canvas& on, const SDL_Rect& area);
     Box boxOf(const GameObject& o, const Placement& p) const;
     static std::uint32_t pack(Color c);
     ShapeKey shapeKey(ImageShape shape, const Box& box, float radius) const;
@@ -141,7 +151,12 @@ private:
     bool screenValid_ = false; // the target shows prev_
     bool caretShown_ = false;  // a focused field's caret was part of the frame's question
     std::size_t lastPlayed_ = 0;
-    SDL_Texture* layer_ = nullptr; // the picture of layerList_'s first layerLength_ commands
+    bool compositor_ = false;
+    Target screenTarget_;
+    // The picture of layerList_'s first layerLength_ commands: pixels of ours where the
+    // compositor draws, else a texture SDL draws into.
+    SDL_Texture* layer_ = nullptr;
+    Pixels layerPixels_;
     int layerW_ = 0, layerH_ = 0;
     std::size_t layerLength_ = 0;
     std::size_t lastReused_ = 0;

@@ -187,16 +187,29 @@ ShapeTexture ShapeCache::paint(const ShapeKey& key) {
     bool opaque = true;
     std::vector<std::uint32_t> px = paintPixels(key, opaque);
     if (px.empty()) return out;
+    out.id = nextTextureId();
+    out.opaque = opaque;
+    if (keepPixels_) {
+        out.pixels = {W, H, std::move(px), false};
+        if (key.shape == ImageShape::Rect && key.rimQuarters == 0 && key.shadowBlur == 0) {
+            // A background: one colour a row, kept as a column.
+            std::vector<std::uint32_t> column(static_cast<std::size_t>(H));
+            for (int j = 0; j < H; ++j)
+                column[static_cast<std::size_t>(j)] =
+                    out.pixels.argb[static_cast<std::size_t>(j) * static_cast<std::size_t>(W)];
+            out.pixels.argb = std::move(column);
+            out.pixels.rows = true;
+        }
+        return out;
+    }
     out.texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, W, H);
     if (!out.texture) {
         Log::warning(std::string("Shape texture cannot be made: ") + SDL_GetError());
         return out;
     }
-    out.id = nextTextureId();
     SDL_UpdateTexture(out.texture, nullptr, px.data(), W * 4);
     SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-    out.opaque = opaque;
     return out;
 }
 

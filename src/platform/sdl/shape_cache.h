@@ -2,6 +2,7 @@
 // soft shadow) painted once per look into textures, so a frame only copies them. Private.
 #pragma once
 
+#include "platform/sdl/compositor.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/ui/ui.h"
 
@@ -33,7 +34,10 @@ struct ShapeKey {
 };
 
 struct ShapeTexture {
-    SDL_Texture* texture = nullptr;
+    // Where the processor draws (the compositor), the shape is kept as pixels and an SDL
+    // texture is made from them only if something must be drawn by SDL (turned, say).
+    mutable SDL_Texture* texture = nullptr;
+    Pixels pixels;
     std::uint64_t id = 0;
     int pad = 0;         // pixels of shadow and soft edge around the box on every side
     bool opaque = false; // every pixel fully covered: may be copied without blending
@@ -61,6 +65,11 @@ public:
     ShapeCache& operator=(const ShapeCache&) = delete;
 
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }
+    // Keep painted shapes as pixels for the compositor instead of making SDL textures.
+    void setKeepPixels(bool on) {
+        keepPixels_ = on;
+        clear();
+    }
     // Valid until the next endFrame().
     const ShapeTexture& get(const ShapeKey& key);
     void endFrame();
@@ -76,6 +85,7 @@ private:
     ShapeTexture paint(const ShapeKey& key);
 
     SDL_Renderer* renderer_ = nullptr;
+    bool keepPixels_ = false;
     TextureCache<ShapeKey, ShapeTexture> cache_{kKeepFrames, kMaxEntries};
 };
 
