@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -687,6 +688,9 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     step(*b);
     ASSERT_EQ(engine.focusedInput(), scene.field);
     EXPECT_TRUE(SDL_IsTextInputActive());
+    // The caret blinks on its own: a loop that sleeps while nothing changes wakes for it.
+    EXPECT_GT(b->idleMicros(), 0);
+    EXPECT_LE(b->idleMicros(), 530000);
     SDL_Event t{};
     t.type = SDL_TEXTINPUT;
     std::strcpy(t.text.text, "ğüş");
@@ -706,6 +710,7 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     step(*b);
     step(*b);
     EXPECT_EQ(engine.focusedInput(), nullptr);
+    EXPECT_EQ(b->idleMicros(), Engine::kIdleForever);
     EXPECT_FALSE(SDL_IsTextInputActive());
     push(t);
     step(*b);
@@ -727,6 +732,28 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     EXPECT_TRUE(b->closeRequested());
     engine.frame(16667);
     EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(SdlWindowTest, AWakeCallFromAnotherThreadEndsTheWaitForEvents) {
+    auto b = open(540, 960);
+    ASSERT_TRUE(b);
+    load();
+    step(*b);
+    std::function<void()> wake = b->wakeHook();
+    std::thread other([wake] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        wake();
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    b->waitForEvents(20'000'000);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    other.join();
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "the wait ran to its end";
+    step(*b); // the wake event is taken like any other and changes nothing
+    EXPECT_FALSE(b->lastFrame().changed);
+    // With the window gone the call does nothing at all.
+    b.reset();
+    wake();
 }
 
 TEST_F(SdlWindowTest, DeviceAnswersFromTheWindowAndTheLocale) {
