@@ -521,7 +521,11 @@ TEST_F(SdlWindowTest, AFadeOverTheWholeWindowDrawsOverTheKeptPictureAsInFull) {
     EXPECT_TRUE(fullDraw(*b, engine, "fade-full.png").px == faded.px);
 }
 
-TEST_F(SdlWindowTest, WithoutAGraphicsDeviceTheProbeChoosesTheSoftwareRenderer) {
+// The tests that start OpenGL: Mesa's drivers keep a few allocations to the end and are
+// unloaded before a leak check could name them, so this suite runs without one (CMakeLists).
+class SdlOpenGlTest : public SdlWindowTest {};
+
+TEST_F(SdlOpenGlTest, WithoutAGraphicsDeviceTheProbeChoosesTheSoftwareRenderer) {
     // What a machine without a GPU has for OpenGL (Xvfb offers at most Mesa's llvmpipe) is
     // drawn on the processor: the automatic choice ends with SDL's software renderer, and the
     // log tells why.
@@ -539,7 +543,7 @@ TEST_F(SdlWindowTest, WithoutAGraphicsDeviceTheProbeChoosesTheSoftwareRenderer) 
     EXPECT_TRUE(told);
 }
 
-TEST_F(SdlWindowTest, ARendererThatKeepsNoPixelsSkipsStillFramesAndItsScreenshotsStillShowThem) {
+TEST_F(SdlOpenGlTest, ARendererThatKeepsNoPixelsSkipsStillFramesAndItsScreenshotsStillShowThem) {
     setenv("SDL_RENDER_DRIVER", "opengl", 1);
     auto b = open(540, 960);
     if (!b || b->rendererName() != "opengl") GTEST_SKIP() << "no OpenGL on this display";
