@@ -72,15 +72,23 @@ def frames(log):
 class Game:
     def __init__(self, args, env, data, log, extra=()):
         self.log = log
+        self.logged = not args.no_frame_log
         if os.path.exists(log):
             os.remove(log)
         self.launched = time.monotonic()
         self.proc = subprocess.Popen(
-            [args.petek, "--data-dir", data, "--assets", args.assets, "--window", args.window,
-             "--frame-log", log] + list(extra),
+            [args.petek, "--data-dir", data, "--assets", args.assets, "--window", args.window] +
+            (["--frame-log", log] if self.logged else []) + list(extra),
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.proc_env = env
 
     def first_frame(self, timeout=20):
+        if not self.logged:
+            # A build without the frame log: only the window's coming can be waited for.
+            subprocess.run(["xdotool", "search", "--sync", "--name", "^Petek$"],
+                           capture_output=True, timeout=timeout, env=self.proc_env)
+            time.sleep(1)
+            return float("nan")
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             f = frames(self.log)
@@ -123,6 +131,9 @@ def main():
     ap.add_argument("--settle", type=float, default=3)
     ap.add_argument("--starts", type=int, default=5)
     ap.add_argument("--renderers", default="auto,software,opengl,probe")
+    ap.add_argument("--no-frame-log", action="store_true",
+                    help="for a build of the game from before --frame-log: idle cost and memory "
+                         "only")
     args = ap.parse_args()
     args.petek = os.path.join(args.build, "src/app/petek")
     args.sim = os.path.join(args.build, "src/app/petek-sim")
@@ -177,10 +188,12 @@ def main():
                 peak.append(status(g.proc.pid, "VmHWM"))
                 chosen = renderer_line(g.stop())
             print("  chosen: " + chosen)
-            print("  start to first frame: median %.0f ms (%s)" % (
-                statistics.median(starts), ", ".join("%.0f" % s for s in starts)))
-            print("  resident after the first frame: median %.1f MB; peak %.1f MB" % (
-                statistics.median(rss), max(peak)))
+            if not args.no_frame_log:
+                print("  start to first frame: median %.0f ms (%s)" % (
+                    statistics.median(starts), ", ".join("%.0f" % s for s in starts)))
+            print("  resident %s: median %.1f MB; peak %.1f MB" % (
+                "a second after the window came" if args.no_frame_log else
+                "after the first frame", statistics.median(rss), max(peak)))
 
             for scene, data, extra in (("menu", menu, ()), ("board", board, ("--scene", "1"))):
                 d = os.path.join(work, "idle-%s-%s" % (name, scene))
@@ -196,6 +209,9 @@ def main():
                 drawn = sum(1 for _, d_ in f[n0:] if d_)
                 print("  idle on the %s: %.1f %% of a core over %.0f s (%d frames stepped, "
                       "%d drawn)" % (scene, share, t1 - t0, len(f) - n0, drawn))
+
+            if args.no_frame_log:
+                continue
 
             # The mode-start transition: 1.1 s of a curtain sliding over the menu.
             d = os.path.join(work, "anim-%s" % name)

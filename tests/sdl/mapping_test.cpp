@@ -327,6 +327,23 @@ TEST(SdlCompositor, CopiesAndFillsGiveWhatBlendingEachPixelGives) {
         EXPECT_EQ(wrong, 0);
     }
 
+    // A row of 21: eight at a time where the processor can, then four, then one by one.
+    Pixels wide{21, 2, {}, false};
+    for (int i = 0; i < 42; ++i)
+        wide.argb.push_back(static_cast<std::uint32_t>((i * 37) % 256) << 24 |
+                            static_cast<std::uint32_t>(i * 5) << 16 | 0x00A0u << 8 |
+                            static_cast<std::uint32_t>(255 - i));
+    for (bool blend : {true, false}) {
+        std::vector<std::uint32_t> window(21 * 2, ground);
+        compose::copy(Target{window.data(), 21, 2, 21}, wide, 0, 0, {255, 255, 255, 255}, blend,
+                      SDL_Rect{0, 0, 21, 2});
+        for (int i = 0; i < 42; ++i)
+            EXPECT_EQ(
+                window[static_cast<std::size_t>(i)],
+                over(wide.argb[static_cast<std::size_t>(i)], ground, {255, 255, 255, 255}, blend))
+                << "pixel " << i << (blend ? " laid over" : " replacing");
+    }
+
     // A fill laid over, a picture kept as one colour a row (a gradient), and an area copied.
     std::vector<std::uint32_t> window(9 * 4, ground);
     Target t{window.data(), 9, 4, 9};
