@@ -1,5 +1,5 @@
-// The window's costs: time from start to the first frame on screen, the drawing of a steady
-// frame of the real puzzle scene with a full 28-cell board, and the process's peak memory.
+// The window's drawing costs on the real puzzle scene with a full 28-cell board: a board at rest,
+// a cell flashing, words traced, flying items, a full redraw; with start-up and peak memory.
 #include "app/application.h"
 #include "common/kayit_anahtarlari.h"
 #include "common/sahneler.h"
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     // change the scene as the case says.
     auto measure = [&](const char* name, const std::function<void(int)>& change) {
         if (!only.empty() && only != name) return 0.0;
-        std::vector<double> draw, drawOnly, presentOnly, drawCpu;
+        std::vector<double> draw, drawOnly, presentOnly, drawCpu, drawnOnly;
         std::size_t reused = 0, commands = 0, played = 0, drawn = 0, damaged = 0;
         for (int i = 0; i < frames; ++i) {
             change(i);
@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
             drawOnly.push_back(ms(t1 - t0));
             presentOnly.push_back(ms(t2 - t1));
             SdlBackend::FrameStats st = backend->lastFrame();
+            if (st.changed) drawnOnly.push_back(draw.back());
             reused += st.reused;
             commands += st.commands;
             played += st.played;
@@ -130,11 +131,12 @@ int main(int argc, char** argv) {
                 st.changed ? (st.full ? static_cast<std::size_t>(w) * h : st.damagedPixels) : 0;
         }
         const auto n = static_cast<std::size_t>(frames);
-        std::printf("%s: draw_present_median_ms %.3f p95 %.3f (draw %.3f, of it processor %.3f, "
-                    "present %.3f; %zu "
+        std::printf("%s: draw_present_median_ms %.3f p95 %.3f, drawn frames alone %.3f (draw "
+                    "%.3f, of it processor %.3f, present %.3f; %zu "
                     "commands a frame, %zu played, %zu from the kept layer; %zu of %d frames "
                     "drawn, %.1f %% of the window each)\n",
-                    name, percentile(draw, 0.5), percentile(draw, 0.95), percentile(drawOnly, 0.5),
+                    name, percentile(draw, 0.5), percentile(draw, 0.95),
+                    drawnOnly.empty() ? 0.0 : percentile(drawnOnly, 0.5), percentile(drawOnly, 0.5),
                     percentile(drawCpu, 0.5), percentile(presentOnly, 0.5), commands / n,
                     played / n, reused / n, drawn, frames,
                     drawn ? 100.0 * static_cast<double>(damaged) / static_cast<double>(drawn) /
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
     const int cells = static_cast<int>(board.size());
     GameObject* middle = board.front();
     const Color idle = middle->getComponent<Image>()->color;
-    // The board at rest: nothing changes between frames (the goal's case).
+    // The board at rest: nothing changes between frames.
     double steady = measure("steady", [](int) {});
     // A wrong word: the first cell flashes red and back; what is drawn before it stays kept.
     measure("one cell changing", [&](int i) {
