@@ -390,7 +390,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options,
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl->renderer, &info);
-    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL marks its software renderer as synchronised although nothing waits for the display
+    // there (it was made without asking for it): the loop keeps the pace.
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                  !(info.name && SDL_strcmp(info.name, "software") == 0);
     Log::info(std::string("Renderer: ") + (info.name ? info.name : "?") +
               (impl->vsync ? ", vsync" : ", no vsync") + " (" + why + ")");
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
