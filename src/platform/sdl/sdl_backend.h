@@ -31,6 +31,11 @@ public:
     // Null, with the reason in the log, when SDL or the window cannot start. Sound that cannot
     // start is not a failure: the game then plays silent after one warning.
     // The resources give the fonts, pictures and sounds; they must outlive the backend.
+    // The renderer is the one PETEK_RENDERER (an SDL driver name, or "probe" for the choice
+    // below with its OpenGL check always made) or SDL_RENDER_DRIVER names; else SDL's software
+    // renderer where no device renders (no /dev/dri/renderD*); else SDL's first choice, unless
+    // that is OpenGL drawn by the processor (llvmpipe and the like), which is given up for the
+    // software renderer. The choice and its reason go to the log.
     static std::unique_ptr<SdlBackend> create(const SdlOptions& options,
                                               const Resources& resources);
     ~SdlBackend();
