@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <algorithm>
+
 #include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
 #include "items/envanter.h"
@@ -95,6 +97,12 @@ void Application::frame(std::int64_t realMicros) {
     // Completed requests first: a sequence waiting for one goes on in this very frame.
     http_->poll();
     engine_->frame(realMicros);
+}
+
+std::int64_t Application::idleMicros() const {
+    std::int64_t idle = engine_->idleMicros();
+    if (const std::int64_t ads = ads_->idleMicros(); ads >= 0) idle = std::min(idle, ads);
+    return idle;
 }
 
 void Application::paused() {

@@ -108,6 +108,10 @@ public:
     // frame's game-time step and whether their object is shown.
     virtual bool animated() const { return false; }
     virtual void animate(double /*dt*/, bool /*shown*/) {}
+    // Whether the next animate() would move anything that is drawn. A host that sleeps while
+    // nothing changes keeps frames coming as long as one component says so; gameTimeRuns is
+    // false while the game-time speed is 0, when only a jump to a new pose can still show.
+    virtual bool animating(bool /*gameTimeRuns*/) const { return false; }
 
 protected:
     Component() = default;

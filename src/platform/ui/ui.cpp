@@ -64,6 +64,17 @@ void Animator::animate(double dt, bool shown) {
     if (enabled) advance(dt);
 }
 
+bool Animator::animating(bool gameTimeRuns) const {
+    if (!enabled || clips_.empty() || !gameObject().activeInHierarchy()) return false;
+    if (!wasActive_) return true; // restarts from its first pose
+    std::string want = chooser ? chooser(*this) : clips_.front().name;
+    if (want != current_) return true;
+    if (!gameTimeRuns) return false;
+    for (auto& clip : clips_)
+        if (clip.name == current_) return clip.duration <= 0 || clip.loop || !ended_;
+    return false;
+}
+
 void Animator::advance(double dt) {
     if (clips_.empty()) return;
     std::string want = chooser ? chooser(*this) : clips_.front().name;

@@ -150,6 +150,9 @@ public:
     bool animated() const override { return true; }
     // A clip starts again whenever the object is shown again.
     void animate(double dt, bool shown) override;
+    // Enabled and shown, and about to pose a clip that has just been chosen or shown again, or
+    // playing one that loops, runs endlessly or has not reached its end.
+    bool animating(bool gameTimeRuns) const override;
 
 private:
     std::map<std::string, bool> params_;
