@@ -1,0 +1,100 @@
+// The page's half of the browser build, run inside the module before it starts: the saved
+// game's folder in IndexedDB, copied back after every frame that wrote to it; waking the frame
+// loop on input; the figures that the page and its tests read (Module.petekPage).
+Module.preRun = Module.preRun || [];
+
+Module.petekPage = (function () {
+  var page = {
+    dirty: false,       // a file was changed since the last copy into IndexedDB began
+    syncing: false,     // a copy is running
+    again: false,       // another copy is wanted once this one is over
+    saved: 0,           // copies that ended well
+    saveFailures: 0,
+    loaded: false,      // the folder was read back from IndexedDB
+    firstFrameMs: null, // performance.now() of the first frame shown
+    frames: 0,          // frames drawn and shown
+    over: false,        // the game asked for the end of play
+  };
+
+  page.flush = function () {
+    page.dirty = false;
+    if (page.syncing) {
+      page.again = true;
+      return;
+    }
+    page.syncing = true;
+    FS.syncfs(false, function (err) {
+      page.syncing = false;
+      if (err) {
+        page.saveFailures++;
+        console.error('petek: the saved game could not be written to IndexedDB: ' + err);
+      } else {
+        page.saved++;
+      }
+      if (page.again) {
+        page.again = false;
+        page.flush();
+      }
+    });
+  };
+
+  // Whether every change so far has reached IndexedDB.
+  page.settled = function () {
+    return page.loaded && !page.dirty && !page.syncing && !page.again;
+  };
+
+  page.presented = function () {
+    page.frames++;
+    if (page.firstFrameMs === null) {
+      page.firstFrameMs = performance.now();
+      if (Module.onFirstFrame) Module.onFirstFrame(page.firstFrameMs);
+    }
+  };
+
+  page.ended = function () {
+    page.over = true;
+    if (Module.onEnded) Module.onEnded();
+  };
+
+  page.wake = function () {
+    if (Module._petek_wake) Module._petek_wake();
+  };
+  return page;
+})();
+
+Module.preRun.push(function () {
+  var page = Module.petekPage;
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('petek-data');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('petek: the saved game could not be read from IndexedDB: ' + err);
+    // Reading the folder back wrote it into memory: nothing is waiting to be saved.
+    page.dirty = false;
+    page.loaded = true;
+    removeRunDependency('petek-data');
+  });
+  // Every call that changes a file goes through one of these.
+  ['write', 'truncate', 'ftruncate', 'mknod', 'rename', 'unlink', 'rmdir', 'mkdir', 'symlink',
+   'chmod', 'fchmod'].forEach(function (name) {
+    var original = FS[name];
+    FS[name] = function () {
+      page.dirty = true;
+      return original.apply(this, arguments);
+    };
+  });
+  // A sleeping frame loop wakes on any input (SDL queues its own events from the same ones).
+  ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'mousedown', 'mousemove',
+   'mouseup', 'touchstart', 'touchmove', 'touchend', 'touchcancel', 'keydown', 'keyup',
+   'wheel', 'resize', 'focus', 'blur'].forEach(function (type) {
+    window.addEventListener(type, page.wake, {capture: true, passive: true});
+  });
+  document.addEventListener('visibilitychange', function () {
+    page.wake();
+    // A hidden tab may be closed at any moment: what is in memory goes to IndexedDB now.
+    if (document.visibilityState === 'hidden' && page.dirty) page.flush();
+  });
+  window.addEventListener('pagehide', function () {
+    if (page.dirty) page.flush();
+  });
+});
