@@ -5,7 +5,7 @@
 if(TARGET petek-sim)
   # Compiled at start-up from the file beside it: node's own fetch cannot read a file path.
   target_link_options(petek-sim PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
-    -sWASM_ASYNC_COMPILATION=0)
+    -sWASM_ASYNC_COMPILATION=0 -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
 endif()
 
 if(NOT PETEK_BUILD_SDL)
@@ -16,6 +16,8 @@ set(petek_www ${CMAKE_BINARY_DIR}/www)
 set(petek_page_src ${CMAKE_SOURCE_DIR}/src/platform/web/page)
 file(MAKE_DIRECTORY ${petek_www})
 
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json
+  "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 add_executable(petek-web web_main.cpp)
 target_link_libraries(petek-web PRIVATE petek_app petek_sdl petek_web)
 petek_warnings(petek-web)
@@ -30,8 +32,9 @@ target_link_options(petek-web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[\"FS_createPath\",\"FS_createDataFile\",\"addRunDependency\",\"removeRunDependency\",\"ccall\"]"
   # HTTP through the browser's requests, nothing cached in IndexedDB.
   -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
-  # SDL's audio resumes the page's AudioContext on the first touch or click.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+  # SDL's audio resumes the page's AudioContext on the first touch or click (the names start
+  # with '$', which the shell would eat: they go through a file).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/web_library_funcs.json
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   --pre-js ${petek_page_src}/pre.js)
 

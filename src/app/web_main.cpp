@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +46,10 @@ template <class B> bool drawFrame(B& backend, const Engine& engine) {
     }
 }
 
-template <class B> std::int64_t idleFor(const B& backend, const Engine& engine) {
+// The engine's "no frame needed until something happens" (its kIdleForever).
+constexpr std::int64_t kIdleForever = std::numeric_limits<std::int64_t>::max();
+
+template <class B, class E> std::int64_t idleFor(const B& backend, const E& engine) {
     if constexpr (requires { engine.idleMicros(); }) {
         std::int64_t idle = engine.idleMicros();
         if constexpr (requires { backend.idleMicros(); })
@@ -129,7 +133,7 @@ private:
         if (idle <= 0 || app_.http().inFlight() > 0) return;
         sleeping_ = true;
         emscripten_pause_main_loop();
-        if (idle != Engine::kIdleForever) {
+        if (idle != kIdleForever) {
             plannedSleep_ = idle;
             timer_ = emscripten_set_timeout(
                 [](void* self) {

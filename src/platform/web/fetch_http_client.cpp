@@ -22,6 +22,9 @@ EM_JS(int, petek_parse_url, (const char* text, char* out, int outSize), {
     stringToUTF8(parts, out, outSize);
     return u.protocol === "http:" ? 1 : u.protocol === "https:" ? 2 : 3;
 });
+
+// petek-sim under node links the same client, and node has no XMLHttpRequest.
+EM_JS(int, petek_has_browser_requests, (), { return typeof XMLHttpRequest !== "undefined"; });
 // clang-format on
 
 namespace petek {
@@ -152,6 +155,12 @@ std::shared_ptr<HttpRequest> FetchHttpClient::postForm(std::string url, Form fie
         Log::warning("HTTP POST " + (address.where.empty() ? "(no address)" : address.where) +
                      " refused: " + address.error);
         finished(id, failure(address.error));
+        return request;
+    }
+
+    if (!petek_has_browser_requests()) {
+        Log::warning("HTTP POST " + address.where + " failed: no browser here to carry it");
+        finished(id, failure("no browser here to carry the request"));
         return request;
     }
 
