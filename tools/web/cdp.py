@@ -93,11 +93,15 @@ class Browser:
             if "method" in reply:
                 self.events.append(reply)
 
-    def new_page(self):
+    def new_page(self, width=540, height=960):
+        """A tab whose page is exactly width x height CSS pixels (a phone held upright)."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget",
                             {"targetId": target, "flatten": True})["sessionId"]
-        return Page(self, session)
+        page = Page(self, session)
+        page.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        return page
 
     def close(self):
         try:
