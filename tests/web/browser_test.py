@@ -176,6 +176,16 @@ def play(args, work):
         server.close()
 
 
+def fill(page, fields):
+    """Clicks each input field and types its text, at a person's pace: a click and the keys
+    after it are not squeezed into one frame."""
+    for (x, y), text in fields:
+        page.click(*to_css(x, y))
+        time.sleep(0.3)
+        page.type_text(text)
+        time.sleep(0.3)
+
+
 def record(page, browser, sim, menu, url, diplomas):
     """Registers the game from the first profile and loads it into a second one."""
     name, password = "webtest%d" % (int(time.time()) % 100000), "kovan-sifre-42"
@@ -190,13 +200,14 @@ def record(page, browser, sim, menu, url, diplomas):
     time.sleep(0.6)
     page.click(*to_css(rx, ry))
     time.sleep(0.6)
-    page.click(*to_css(nx, ny))
-    page.type_text(name)
-    page.click(*to_css(px, py))
-    page.type_text(password)
+    fill(page, [((nx, ny), name), ((px, py), password)])
     page.click(*to_css(ox, oy))
-    page.wait_for("Module.ccall('petek_pref_string', 'string', ['string'], ['kullaniciAdi'])"
-                  " === %r" % name, 20, "the registration's reply")
+    try:
+        page.wait_for("Module.ccall('petek_pref_string', 'string', ['string'], ['kullaniciAdi'])"
+                      " === %r" % name, 20, "the registration's reply")
+    except cdp.DevToolsError:
+        raise Failure("the game is not registered as %s: it holds the name %r" %
+                      (name, pref_string(page, "kullaniciAdi")))
     check(True, "the game is registered on the record server as %s" % name)
 
     # Another device: a browser with a profile (and IndexedDB) of its own.
@@ -213,10 +224,7 @@ def record(page, browser, sim, menu, url, diplomas):
         time.sleep(0.6)
         second.click(*to_css(lx, ly))
         time.sleep(0.6)
-        second.click(*to_css(kx, ky))
-        second.type_text(name)
-        second.click(*to_css(qx, qy))
-        second.type_text(password)
+        fill(second, [((kx, ky), name), ((qx, qy), password)])
         second.click(*to_css(yx, yy))
         second.wait_for("Module.ccall('petek_pref_int', 'number', ['string'], "
                         "['sonBulmacaNoEng']) === 2", 20, "the loaded record")
