@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite on a fresh Debian 12 machine: installs what is missing, configures,
-# builds and runs every test. Optional argument: the preset (release, debug, asan, libcxx),
+# builds and runs every test. Optional argument: the preset (release, debug, asan, libcxx, fuzz),
 # or web for the browser build.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -13,6 +13,9 @@ packages=(
   xvfb xauth xdotool sox clang-format
   # The golden scenarios are also run against libc++, whose standard library differs.
   clang-16 libc++-16-dev libc++abi-16-dev
+  # The record server: HTTP on Boost.Asio and Beast, TLS, PostgreSQL as its scale-out store
+  # (the tests start a throwaway cluster), wrk for its load bench.
+  libboost-dev libpq-dev postgresql postgresql-common wrk
   # The browser build (tools/web/build.sh): emscripten, and what building the libraries from
   # Debian's source packages takes; headless chromium and its DevTools client for its test.
   emscripten nodejs dpkg-dev xz-utils autoconf automake libtool tcl

@@ -1,9 +1,12 @@
 #include "app/application.h"
 
+#include "common/dil_metinleri.h"
+#include "common/kayit_anahtarlari.h"
 #include "items/envanter.h"
 #include "menu/kayit_adresi.h"
 #include "petek/build_config.h"
 #include "platform/ads/ads_platform.h"
+#include "platform/ads/house_ads.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/net/platform_http_client.h"
@@ -13,6 +16,13 @@
 #include "scenes/scenes.h"
 
 namespace petek {
+
+std::optional<AdsChoice> adsChoiceNamed(std::string_view name) {
+    if (name == "none") return AdsChoice::None;
+    if (name == "house") return AdsChoice::House;
+    if (name == "scripted") return AdsChoice::Scripted;
+    return std::nullopt;
+}
 
 Application::Application(const AppOptions& o) {
     if (std::error_code ec; !std::filesystem::is_directory(o.assets, ec))
@@ -28,13 +38,29 @@ Application::Application(const AppOptions& o) {
         credentials_ = openCredentialStore(o.dataDir);
     }
     envanter_ = std::make_unique<Envanter>(*prefs_);
-    ads_ = std::make_unique<NoFillAdsPlatform>();
     random_ = o.seed ? std::make_unique<Random>(*o.seed) : std::make_unique<Random>();
     http_ = makePlatformHttpClient();
     kayitAdresi_ = std::make_unique<KayitAdresi>(
         KayitAdresi{o.recordUrl.empty() ? config::recordUrl : o.recordUrl});
 
     engine_ = std::make_unique<Engine>();
+    // The house ads draw their layer in the engine, in the interface language saved now.
+    HouseAdsOptions house;
+    house.locale = [prefs = prefs_.get()] {
+        const int dil = diller::indeks(prefs->get(anahtar::dil), diller::turkce);
+        return AdLocale{std::string(diller::kimlik(dil)), diller::metinler(dil).reklam.isaret};
+    };
+    switch (o.ads) {
+    case AdsChoice::None:
+        ads_ = std::make_unique<NoFillAdsPlatform>();
+        break;
+    case AdsChoice::House:
+        ads_ = std::make_unique<HouseAdsPlatform>(*engine_, *resources_, *random_, house);
+        break;
+    case AdsChoice::Scripted:
+        ads_ = std::make_unique<ScriptedAdsPlatform>(*engine_, *resources_, *random_, house);
+        break;
+    }
     Services s;
     s.prefs = prefs_.get();
     s.credentials = credentials_.get();
@@ -57,6 +83,8 @@ Application::~Application() {
 }
 
 void Application::frame(std::int64_t realMicros) {
+    // Answers of the ads platform reach the game on the main thread, before the frame.
+    ads_->update(realMicros);
     // Completed requests first: a sequence waiting for one goes on in this very frame.
     http_->poll();
     engine_->frame(realMicros);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace petek {
 
@@ -23,6 +24,12 @@ class Prefs;
 class Random;
 class Resources;
 
+// Which ads platform serves the interstitials: none (every load fails), the house ads, or the
+// house ads with the network in a script's hands (petek-sim).
+enum class AdsChoice { None, House, Scripted };
+// The choice a command line or the build names: "none", "house" or "scripted".
+std::optional<AdsChoice> adsChoiceNamed(std::string_view name);
+
 struct AppOptions {
     // Where the saved game lives; empty keeps it in memory for this run only.
     std::filesystem::path dataDir;
@@ -33,6 +40,7 @@ struct AppOptions {
     bool storeThread = true;
     // The online game record's endpoint; the build's own when empty.
     std::string recordUrl;
+    AdsChoice ads = AdsChoice::None;
 };
 
 class Application {
@@ -52,6 +60,7 @@ public:
     Envanter& envanter() { return *envanter_; }
     HttpClient& http() { return *http_; }
     const Resources& resources() const { return *resources_; }
+    AdsPlatform& ads() { return *ads_; }
 
     // One frame of the given real length.
     void frame(std::int64_t realMicros);

@@ -104,6 +104,10 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
     cli.add_option("--assets", opt.app.assets, "the game's assets")
         ->default_str("the build's assets folder");
     cli.add_option("--seed", seed, "seeds the shared random generator (repeatable boards)");
+    std::string ads = config::adsPlatform;
+    cli.add_option("--ads", ads, "the ads platform: house (the game's own ads) or none")
+        ->check(CLI::IsMember({"house", "none"}))
+        ->capture_default_str();
     cli.add_option("--scene", opt.scene, "starts in scene N instead of the menu (1: the puzzle)")
         ->check(CLI::Range(0, 3));
     cli.add_option("--screenshot", shotFiles,
@@ -147,6 +151,7 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
     for (std::size_t i = 0; i < shotFiles.size(); ++i)
         opt.shots.push_back({shotFiles[i], shotTimes[i]});
     opt.app.seed = seed;
+    opt.app.ads = adsChoiceNamed(ads).value_or(AdsChoice::None);
     return true;
 }
 

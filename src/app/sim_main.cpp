@@ -1,8 +1,10 @@
 // petek-sim: the real scenes without a window, driven by a script (docs/SCRIPTING.md).
 // Without --data-dir the saved state lives in memory only, so a script never touches a
 // player's own save.
+#include "ads/installer_reklam.h"
 #include "app/application.h"
 #include "petek/build_config.h"
+#include "platform/ads/house_ads.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/headless/driver.h"
@@ -109,6 +111,72 @@ void addPuzzleCommands(Driver& d) {
     });
 }
 
+// The ads of a script: the scripted platform answers loads only when told, and print-ads shows
+// the layer and every ad given out.
+void addAdsCommands(Driver& d, AdsPlatform& platform) {
+    auto* house = dynamic_cast<HouseAdsPlatform*>(&platform);
+    auto* scripted = dynamic_cast<ScriptedAdsPlatform*>(&platform);
+    d.addCommand("ads", [house, scripted](Driver& dr, const Driver::Args& a) {
+        const char* usage = "usage: ads fill|fail-load|fail-show|close|show";
+        if (a.size() != 1) throw Driver::ScriptError{usage};
+        const std::string& what = a[0];
+        if (what == "show") {
+            // The game asks for an ad now, as at its fixed points of play: for the moments
+            // that play never reaches, such as during the block after a wrong word.
+            GameObject* gm = dr.engine().find("GameManager");
+            auto* reklam = gm ? gm->getComponent<InstallerReklam>() : nullptr;
+            if (!reklam) throw Driver::ScriptError{"ads show: the puzzle scene is not loaded"};
+            reklam->gecisReklamiGoster();
+            dr.runFrames(1);
+            return;
+        }
+        if (what == "close") {
+            AdOverlay* o = house ? house->overlay() : nullptr;
+            if (!o) {
+                dr.out() << "ads close refused: no ad is showing\n";
+                return;
+            }
+            if (!o->closeShown()) {
+                dr.out() << "ads close refused: the close button is not shown yet\n";
+                return;
+            }
+            // As a player's finger does it: down and up on the close button.
+            Vec3 p = dr.object("adClose_B").worldPosition();
+            dr.pointerDown({p.x, p.y});
+            dr.pointerUp();
+            return;
+        }
+        if (what != "fill" && what != "fail-load" && what != "fail-show")
+            throw Driver::ScriptError{usage};
+        if (!scripted)
+            throw Driver::ScriptError{"ads " + what +
+                                      " needs the scripted ads platform (petek-sim without --ads)"};
+        if (what == "fail-show") {
+            scripted->failShow();
+            return;
+        }
+        if ((what == "fill" ? scripted->fill() : scripted->failLoad()) == 0)
+            dr.out() << "ads " << what << ": no load in flight\n";
+        dr.runFrames(1);
+    });
+    d.addCommand("print-ads", [house](Driver& dr, const Driver::Args& a) {
+        if (!a.empty()) throw Driver::ScriptError{"usage: print-ads"};
+        AdOverlay* o = house ? house->overlay() : nullptr;
+        if (!o) {
+            dr.out() << "overlay none\n";
+        } else {
+            Vec2 size = o->creativeSize();
+            dr.out() << "overlay " << o->spec().picture << " " << size.x << "x" << size.y
+                     << " mark " << o->spec().mark << " close "
+                     << (o->closeShown() ? "shown" : "hidden") << "\n";
+        }
+        if (!house) return;
+        dr.out() << "loads in flight " << house->loadsInFlight() << "\n";
+        for (auto& ad : house->ads())
+            dr.out() << "ad " << ad.number << " " << ad.creative << " " << ad.state << "\n";
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,12 +193,19 @@ int main(int argc, char** argv) {
     cli.add_option("--record-url", opt.recordUrl,
                    "the online game record's endpoint (https://, or http:// on this machine)")
         ->default_str(config::recordUrl);
+    std::string ads = "scripted";
+    cli.add_option("--ads", ads,
+                   "the ads platform: scripted (loads wait for the script's ads commands), "
+                   "house (the window's: loads answer after half a second) or none")
+        ->check(CLI::IsMember({"scripted", "house", "none"}))
+        ->capture_default_str();
     cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    opt.ads = adsChoiceNamed(ads).value_or(AdsChoice::Scripted);
     std::ifstream file;
     std::istream* script = &std::cin;
     if (scriptPath != "-") {
@@ -182,6 +257,7 @@ int main(int argc, char** argv) {
         // The frame after the last completion lets the sequence that waited for it go on.
         d.runFrames(1);
     });
+    addAdsCommands(driver, app.ads());
     const int status = driver.run(*script, scriptPath == "-" ? "stdin" : scriptPath);
     Log::removeSink(toStderr);
     return status;

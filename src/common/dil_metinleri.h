@@ -82,11 +82,47 @@ struct BulmacaMetinleri {
     const char* anaSayfa; // the home button's label
 };
 
-// The frame of a screen that is not built yet.
-struct YakindaMetinleri {
-    const char* ipucuUretimiBaslik;
-    const char* bilgiKartlariBaslik;
-    const char* yakinda;
+// The market panels of the menu and the puzzle scene: the title, the button line of a
+// product, and the names under the item tokens.
+struct MarketMetinleri {
+    const char* baslik;
+    const char* al;
+    const char* ipucu;
+    const char* diploma;
+    const char* beyin;
+    const char* anlam;
+};
+
+// The hint-crafting screen: title, the three materials, the prediction and the chance, the
+// recipe line, the craft button, the craft panel's buttons, the result lines (the hint count
+// is followed by `kazanildi`) and the not-enough notice.
+struct UretimMetinleri {
+    const char* baslik;
+    const char* diploma;
+    const char* beyin;
+    const char* anlam;
+    const char* ongorulen;
+    const char* sans;
+    const char* tarif;
+    const char* uret;
+    const char* kabulEt;
+    const char* tekrarla;
+    const char* kazanildi;
+    const char* basarisiz;
+    const char* yetersiz;
+};
+
+// The knowledge-card screen: title, the three categories, the notices, and the detail panel's
+// buttons.
+struct KartMetinleri {
+    const char* baslik;
+    const char* degerliler;
+    const char* spor;
+    const char* takdirlik;
+    const char* kartBulunmuyor;
+    const char* tumKartlarAcik;
+    const char* sayfayaGit;
+    const char* kapat;
     const char* geri;
 };
 
@@ -98,14 +134,22 @@ struct MenuEkMetinleri {
     const char* baglantiAcilamadi;
 };
 
+// The interstitial ad's layer: the small mark that tells an ad from the game.
+struct ReklamMetinleri {
+    const char* isaret;
+};
+
 // Every interface text of one language.
 struct Metinler {
     MenuMetinleri menu;
     AyarMetinleri ayar;
     IpucuMetinleri ipucu;
     BulmacaMetinleri bulmaca;
-    YakindaMetinleri yakinda;
+    MarketMetinleri market;
+    UretimMetinleri uretim;
+    KartMetinleri kartlar;
     MenuEkMetinleri menuEk;
+    ReklamMetinleri reklam;
 };
 
 // Turkish.
@@ -127,8 +171,16 @@ inline constexpr Metinler turkceMetinler{
      "Karma modda bazı bulmacalar bilgi kartı kazandırır.\nKartlarını ana menüdeki Bilgi Kartları "
      "bölümünde açabilirsin.",
      "DEVAM", "Bu modun bulmacaları yüklenemedi.", "Bu oyun modu tanınmadı.", "MENÜ"},
-    {"İpucu Üretimi", "Bilgi Kartları", "Bu ekran çok yakında burada olacak.", "Geri"},
+    {"ALIŞVERİŞ MERKEZİ", "AL", "İPUCU", "DİPLOMA", "BEYİN", "ANLAM"},
+    {"İPUCU ÜRETİMİ", "Diploma", "Beyin", "Anlam", "Öngörülen İpucu", "Başarı Şansı",
+     "Diploma ve beyin ipucu sayısını,\nanlam başarı şansını belirler.", "İPUCU ÜRET", "KABUL ET",
+     "TEKRARLA", " Adet İpucu Kazandınız :)", "Başarısız", "Malzemen yetersiz!"},
+    {"BİLGİ KARTLARI", "DEĞERLİLERİMİZ", "SPORCULARIMIZ", "TAKDİRLİK",
+     "Henüz açılacak kartın yok.\nKarma modda bulmaca çözerek kart kazanabilirsin.",
+     "Bütün kartları açtın!\nKart hakların yeni kartlar için saklanıyor.", "SAYFAYA GİT", "KAPAT",
+     "GERİ"},
     {"İpucu\n\nÜretimi", "DİL SEÇİN", "Bağlantı açılamadı: tarayıcı bulunamadı."},
+    {"Reklam"},
 };
 
 // English.
@@ -147,9 +199,17 @@ inline constexpr Metinler ingilizceMetinler{
      "YOUR FIRST CARD!", "Some puzzles pay a knowledge card.\nOpen your cards in the main menu.",
      "GO ON", "The puzzles of this mode could not be loaded.", "This game mode is unknown.",
      "MENU"},
-    {"Hint Crafting", "Knowledge Cards", "This screen is coming very soon.", "Back"},
+    {"MARKET", "GET", "HINT", "DIPLOMA", "BRAIN", "MEANING"},
+    {"HINT CRAFTING", "Diploma", "Brain", "Meaning", "Expected Hints", "Chance of Success",
+     "Diplomas and brains set the number of hints,\nmeaning raises the chance.", "CRAFT HINTS",
+     "ACCEPT", "AGAIN", " Hints Won :)", "Failed", "Not enough materials!"},
+    {"KNOWLEDGE CARDS", "GREAT MINDS", "SPORT", "DISTINCTION",
+     "No cards to open yet.\nSolve puzzles of the mixed mode to earn cards.",
+     "You have opened every card!\nYour card credits are kept for new cards.", "OPEN PAGE", "CLOSE",
+     "BACK"},
     {"Hint\n\nCrafting", "CHOOSE A LANGUAGE",
      "The link could not be opened: no browser was found."},
+    {"Ad"},
 };
 
 // German.
@@ -170,9 +230,17 @@ inline constexpr Metinler almancaMetinler{
      "Manche Rätsel bringen eine Wissenskarte.\nÖffne deine Karten im Hauptmenü.", "WEITER",
      "Die Rätsel dieses Modus konnten nicht geladen werden.", "Dieser Spielmodus ist unbekannt.",
      "MENÜ"},
-    {"Tipp-Werkstatt", "Wissenskarten", "Dieser Bildschirm kommt sehr bald.", "Zurück"},
+    {"MARKT", "HOLEN", "TIPP", "DIPLOM", "GEHIRN", "SINN"},
+    {"TIPP-WERKSTATT", "Diplom", "Gehirn", "Sinn", "Erwartete Tipps", "Erfolgschance",
+     "Diplome und Gehirne bestimmen die Tipps,\nSinn erhöht die Chance.", "TIPPS HERSTELLEN",
+     "ANNEHMEN", "NOCHMAL", " Tipps gewonnen :)", "Fehlgeschlagen", "Nicht genug Material!"},
+    {"WISSENSKARTEN", "GROSSE KÖPFE", "SPORT", "AUSZEICHNUNG",
+     "Noch keine Karten zum Öffnen.\nLöse Rätsel im gemischten Modus, um Karten zu verdienen.",
+     "Du hast alle Karten geöffnet!\nDeine Kartenguthaben bleiben für neue Karten.", "SEITE ÖFFNEN",
+     "SCHLIESSEN", "ZURÜCK"},
     {"Tipp-\n\nWerkstatt", "SPRACHE WÄHLEN",
      "Der Link konnte nicht geöffnet werden: kein Browser gefunden."},
+    {"Anzeige"},
 };
 
 // The texts of a language index (0 Turkish, 1 English, every other index German, as the

@@ -1,9 +1,14 @@
 // Scene 0, the main menu, as data: the wordmark, the tiles of the main buttons, the mode,
 // settings, market, exit and language panels, the record dialogs' places and the transition.
+#include "common/dil_metinleri.h"
+#include "common/kayit_anahtarlari.h"
+#include "items/market.h"
 #include "menu/anamenu.h"
 #include "menu/ayarlar.h"
 #include "menu/sahne_gecis.h"
 #include "menu/ses_manager.h"
+#include "platform/store/prefs.h"
+#include "scenes/esyalar.h"
 #include "scenes/kit.h"
 #include "scenes/scenes.h"
 
@@ -442,18 +447,25 @@ void buildMenuScene(Engine& e) {
                                        islem(ayar, &Ayarlar::tmm), 34, "tamamButon"));
     }
 
-    // ---- market panel: the product buttons arrive with the market itself.
+    // ---- market panel: the four products, each granting its bundle at once.
     {
+        const auto& M =
+            diller::metinler(diller::indeks(e.prefs().get(anahtar::dil), diller::turkce)).market;
         GameObject& panel = menuKarti(e, &kanvas, "market_P", {0, 0}, {640, 980});
         panelKapanisi(panel);
         panel.setActive(false);
         menu.market_P = &panel;
+        auto& market = panel.addComponent<Market>();
+        GameObject& baslik =
+            label(e, &panel, "marketBaslik_T", M.baslik, {-26, 428}, {440, 70}, 40, palette::ink);
+        market.yazilar.emplace_back(baslik.getComponent<Text>(), MarketYazisi::Baslik);
         kapatDugmesi(e, &panel, "marketKapat_B", {252, 428}, islem(menu, &Anamenu::paneller));
         GameObject& urunler = object(e, &panel, "marketUrunleri_G", {0, -40}, {560, 780});
         auto& img = image(urunler, Color{0.11f, 0.15f, 0.28f, 0.06f}, ImageShape::RoundedRect, 28);
         img.outlineColor = Color{0.11f, 0.15f, 0.28f, 0.25f};
         img.outlineWidth = 3;
         img.raycastTarget = false;
+        marketUrunleri(e, urunler, market, M, 520, 160, 24);
     }
 
     // ---- exit dialog

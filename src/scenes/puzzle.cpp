@@ -3,6 +3,7 @@
 #include "ads/installer_reklam.h"
 #include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
+#include "items/market.h"
 #include "platform/engine/utf.h"
 #include "platform/store/prefs.h"
 #include "puzzle/data/komsu_tablosu.h"
@@ -12,6 +13,7 @@
 #include "puzzle/input/iz_cizgisi.h"
 #include "puzzle/input/olusan_kelime_list.h"
 #include "puzzle/scene/bulmaca.h"
+#include "scenes/esyalar.h"
 #include "scenes/kit.h"
 #include "scenes/scenes.h"
 
@@ -294,13 +296,21 @@ void buildPuzzleScene(Engine& e) {
     bulmaca.kelimeBitince_P = &mesaj;
     bulmaca.oyunSonuAnamenu_B = &anaMenu;
 
-    // The scene's market panel: the shop itself comes with the items.
+    // The scene's market panel, opened when the hints run out: the four products, whose
+    // grants show in the counter strip at once.
     GameObject& market = karartma(e, nullptr, "marketAc_P");
-    GameObject& marketKarti = kart(e, &market, "marketKarti", {0, 40}, {600, 560});
-    label(e, &marketKarti, "marketBaslik_T", E.marketBaslik, {0, 200}, {560, 70}, 40, palette::ink);
-    label(e, &marketKarti, "marketMetin_T", E.marketMetin, {0, 40}, {540, 200}, 28, palette::ink,
+    auto& urunSatici = market.addComponent<Market>();
+    GameObject& marketKarti =
+        kart(e, &market, "marketKarti", {0, 20}, {640, 1060}, Color::hex(0xF4F5FA), 40);
+    label(e, &marketKarti, "marketBaslik_T", E.marketBaslik, {0, 460}, {580, 64}, 40, palette::ink);
+    label(e, &marketKarti, "marketMetin_T", E.marketMetin, {0, 380}, {580, 80}, 24, palette::ink,
           false);
-    button(e, &marketKarti, "marketKapat_B", E.tamam, {0, -190}, {260, 80}, palette::store,
+    GameObject& urunler = object(e, &marketKarti, "marketUrunleri_G", {0, -20}, {560, 700});
+    marketUrunleri(
+        e, urunler, urunSatici,
+        diller::metinler(diller::indeks(e.prefs().get(anahtar::dil), diller::turkce)).market, 540,
+        156, 20);
+    button(e, &marketKarti, "marketKapat_B", E.tamam, {0, -450}, {280, 90}, palette::store,
            islem(bulmaca, &Bulmaca::marketKapat));
     market.setActive(false);
     bulmaca.marketAc_P = &market;

@@ -18,6 +18,9 @@ public:
     void onPointerDown(const PointerEvent& e) override { say("down", e); }
     void onPointerEnter(const PointerEvent& e) override { say("enter", e); }
     void onPointerUp(const PointerEvent& e) override { say("up", e); }
+    void onPointerDrag(const PointerEvent& e) override {
+        say(("drag " + std::to_string(static_cast<int>(e.position.x))).c_str(), e);
+    }
     void say(const char* what, const PointerEvent& e) {
         heard->push_back(gameObject().name + " " + what + " p" + std::to_string(e.pointerId));
     }
@@ -120,6 +123,43 @@ TEST_F(PointerTest, SeveralPointersAreTrackedApart) {
     EXPECT_EQ(e.touchCount(), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"a enter p0", "a down p0", "b enter p1", "b down p1",
                                              "a up p0", "b up p1"}));
+}
+
+TEST_F(PointerTest, DragsGoToThePressedObjectOnlyWhileThePointerIsDown) {
+    cell("a", 0).getComponent<Cell>()->mask = PointerDown | PointerUp | PointerDrag;
+    cell("b", 200).getComponent<Cell>()->mask = PointerDown | PointerUp | PointerDrag;
+    ev(InputEvent::Kind::PointerMove, 10); // not down: no drag
+    ev(InputEvent::Kind::PointerDown, 0);
+    ev(InputEvent::Kind::PointerMove, 30);
+    ev(InputEvent::Kind::PointerMove, 200); // over b, still a's drag
+    ev(InputEvent::Kind::PointerUp, 200);
+    ev(InputEvent::Kind::PointerMove, 0);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a down p0", "a drag 30 p0", "a drag 200 p0", "a up p0"}));
+}
+
+TEST_F(PointerTest, AButtonInsideAButtonThatRefusesPressesRefusesThemToo) {
+    int clicks = 0;
+    auto& row = e.createObject("row");
+    row.transform.size = {600, 100};
+    auto& rowButton = row.addComponent<Button>();
+    auto& inner = e.createObject("inner", &row);
+    inner.transform.size = {100, 100};
+    auto& b = inner.addComponent<Button>();
+    b.onClick = [&] { ++clicks; };
+    rowButton.interactable = false;
+    EXPECT_FALSE(b.acceptsPresses());
+    ev(InputEvent::Kind::PointerDown, 0);
+    ev(InputEvent::Kind::PointerUp, 0);
+    b.click();
+    EXPECT_EQ(clicks, 0);
+    rowButton.interactable = true;
+    EXPECT_TRUE(b.acceptsPresses());
+    ev(InputEvent::Kind::PointerDown, 0);
+    ev(InputEvent::Kind::PointerUp, 0);
+    EXPECT_EQ(clicks, 1);
+    Button alone; // on no object: only its own flag counts
+    EXPECT_TRUE(alone.acceptsPresses());
 }
 
 TEST(HitShape, HexagonCellsDoNotOverlapTheirNeighbours) {

@@ -451,6 +451,69 @@ TEST_F(SdlWindowTest, KeptLayerDrawsWhatAFullDrawDraws) {
     EXPECT_TRUE(near(back.at(static_cast<int>(c.x), static_cast<int>(c.y)), kHexColor));
 }
 
+TEST_F(SdlWindowTest, MasksShowChildrenOnlyInsideTheirRectangle) {
+    auto b = open(540, 960);
+    ASSERT_TRUE(b);
+    const Color red = Color::hex(0xE53935), blue = Color::hex(0x1E88E5);
+    engine.registerScene(1, [&](Engine& e) {
+        GameObject& bg = e.createObject("bg");
+        bg.transform.size = {720, 1280};
+        bg.addComponent<Image>().color = kBackground;
+        // A window 200 x 100 at (0, 300), with a child much larger than it and a grandchild
+        // that pokes out below.
+        GameObject& window = e.createObject("window");
+        window.transform.localPosition = {0, 300, 0};
+        window.transform.size = {200, 100};
+        window.addComponent<Mask>();
+        GameObject& big = e.createObject("big", &window);
+        big.transform.size = {600, 400};
+        big.addComponent<Image>().color = red;
+        GameObject& low = e.createObject("low", &big);
+        low.transform.localPosition = {0, -60, 0};
+        low.transform.size = {100, 100};
+        low.addComponent<Image>().color = blue;
+        // After the window: drawn without its mask.
+        GameObject& after = e.createObject("after");
+        after.transform.localPosition = {0, -200, 0};
+        after.transform.size = {300, 100};
+        after.addComponent<Image>().color = red;
+        // A text that starts at the top of its tall box.
+        GameObject& tall = e.createObject("tall");
+        tall.transform.localPosition = {0, -450, 0};
+        tall.transform.size = {600, 300};
+        auto& t = tall.addComponent<Text>("TOP");
+        t.fontSize = 40;
+        t.color = colors::white;
+        t.verticalAlign = TextVerticalAlign::Top;
+    });
+    engine.loadSceneNow(1);
+    CanvasMapping m = b->mapping();
+    auto check = [&](const Picture& p) {
+        auto pixel = [&](Vec2 canvas) {
+            Vec2 w = m.toWindow(canvas);
+            return p.at(static_cast<int>(w.x), static_cast<int>(w.y));
+        };
+        EXPECT_TRUE(near(pixel({0, 300}), red));
+        EXPECT_TRUE(near(pixel({90, 340}), red)) << "inside the window's corner";
+        EXPECT_TRUE(near(pixel({130, 300}), kBackground)) << "right of the window";
+        EXPECT_TRUE(near(pixel({0, 370}), kBackground)) << "above the window";
+        EXPECT_TRUE(near(pixel({0, 255}), blue)) << "the grandchild inside the window";
+        EXPECT_TRUE(near(pixel({0, 225}), kBackground)) << "the grandchild below the window";
+        EXPECT_TRUE(near(pixel({140, -200}), red)) << "what follows the window is not masked";
+        Vec2 top = m.toWindow({0, -300}), mid = m.toWindow({0, -450});
+        Ink ink = inkIn(p, 100, static_cast<int>(top.y), 440, static_cast<int>(mid.y) + 40);
+        ASSERT_GT(ink.pixels, 50);
+        EXPECT_LT(ink.top, static_cast<int>(top.y) + 12) << "the text starts at its box's top";
+    };
+    check(shot(*b, "mask-direct.png"));
+    for (int i = 0; i < 3; ++i)
+        step(*b);
+    // Played again from the kept picture, the masked part is the same.
+    Picture kept = shot(*b, "mask-kept.png");
+    EXPECT_EQ(b->lastFrame().reused, b->lastFrame().commands);
+    check(kept);
+}
+
 void push(const SDL_Event& e) {
     SDL_Event copy = e;
     SDL_PushEvent(&copy);

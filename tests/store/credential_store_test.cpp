@@ -149,5 +149,47 @@ TEST(CredentialStore, WithoutASessionBusTheEncryptedFileIsChosen) {
     }
 }
 
+// A keyring whose collection may be locked: with `takes` false it refuses every write, as the
+// Secret Service does when its unlock prompt is dismissed or times out.
+class LockableKeyring final : public CredentialStore {
+public:
+    bool takes = false;
+    std::string held;
+    std::string read() override { return held; }
+    bool write(std::string_view p) override {
+        if (takes) held = p;
+        return takes;
+    }
+    void clear() override { held.clear(); }
+    const char* kind() const override { return "test keyring"; }
+};
+
+TEST(KeyringWithFileFallback, APasswordTheKeyringRefusesIsSealedInTheFileUntilItTakesOne) {
+    TempDir dir;
+    LogCapture log;
+    auto keyring = std::make_unique<LockableKeyring>();
+    LockableKeyring& k = *keyring;
+    KeyringWithFileFallback store(std::move(keyring), dir.path());
+    EncryptedFileCredentialStore file(dir.path());
+
+    ASSERT_TRUE(store.write(kPassword));
+    EXPECT_TRUE(file.hasSecret());
+    EXPECT_EQ(store.read(), kPassword);
+    EXPECT_TRUE(logMentions(log, "kept in the encrypted file"));
+
+    k.takes = true;
+    ASSERT_TRUE(store.write("yeni şifre"));
+    EXPECT_FALSE(file.hasSecret()) << "the refused copy outlived the keyring's own";
+    EXPECT_EQ(k.held, "yeni şifre");
+    EXPECT_EQ(store.read(), "yeni şifre");
+
+    k.takes = false;
+    ASSERT_TRUE(store.write(kPassword));
+    store.clear();
+    EXPECT_EQ(store.read(), "");
+    EXPECT_FALSE(file.hasSecret());
+    EXPECT_FALSE(logMentions(log, kPassword));
+}
+
 } // namespace
 } // namespace petek

@@ -132,7 +132,8 @@ def main():
     if not os.path.isfile(os.path.join(args.dir, "petek.wasm")):
         sys.exit("serve.py: no petek.wasm in %s: build it with tools/web/build.sh" % args.dir)
     server = PageServer(args.dir, args.host, args.port, args.record_server,
-                        os.path.abspath(args.record_db) if args.record_server else None)
+                        os.path.abspath(args.record_db) if args.record_server else None,
+                        record_args=["--threads", "2", "--hash-threads", "1"])
     print("Petek in the browser: %s" % server.url, flush=True)
     if server.record:
         print("Record server: %s" % server.config["recordUrl"], flush=True)

@@ -11,9 +11,15 @@
 
 namespace petek {
 
-Engine::Engine() = default;
+Engine::Engine() {
+    pause_->engine = this;
+}
 
 Engine::~Engine() {
+    // Holders that go with the tree below must not call back into an engine being taken down.
+    pause_->engine = nullptr;
+    for (auto& w : captures_)
+        if (auto slot = w.lock()) slot->engine = nullptr;
     // Sequences first (their frames may still reach their owners), then the whole tree.
     for (auto& s : sequences_)
         s->finish();
@@ -99,14 +105,17 @@ void Engine::loadSceneNow(int buildIndex) {
     focusedInput_.reset();
     activeScene_ = buildIndex;
     ++sceneLoads_;
-    std::size_t firstNew = roots_.size();
+    std::set<const GameObject*> kept;
+    for (auto& r : roots_)
+        kept.insert(r.get());
     building_ = true;
     it->second(*this);
     building_ = false;
-    // Awake after the whole scene exists, so that awake() may find any object of it.
+    // Awake after the whole scene exists, so that awake() may find any object of it. The new
+    // roots stand among the old ones: under those kept on top.
     std::vector<GameObject*> fresh;
-    for (std::size_t i = firstNew; i < roots_.size(); ++i)
-        fresh.push_back(roots_[i].get());
+    for (auto& r : roots_)
+        if (!kept.count(r.get())) fresh.push_back(r.get());
     for (auto* r : fresh)
         if (r->activeInHierarchy()) awakeTree(*r);
 }
@@ -120,8 +129,20 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     // Made at run time (not by a scene builder): its components awake as they are added.
     obj->everActive_ = !building_ && (!parent || parent->activeInHierarchy());
     GameObject& ref = *obj;
-    (parent ? parent->children_ : roots_).push_back(std::move(obj));
+    if (parent)
+        parent->children_.push_back(std::move(obj));
+    else
+        insertRoot(std::move(obj));
     return ref;
+}
+
+void Engine::insertRoot(std::unique_ptr<GameObject> root) {
+    auto firstOnTop = std::find_if(roots_.begin(), roots_.end(), [](auto& r) { return r->onTop_; });
+    roots_.insert(firstOnTop, std::move(root));
+}
+
+void Engine::settleRoots() {
+    std::stable_partition(roots_.begin(), roots_.end(), [](auto& r) { return !r->onTop_; });
 }
 
 void Engine::cloneInto(const GameObject& src, GameObject& dst) {
@@ -170,6 +191,22 @@ void Engine::dontDestroyOnLoad(GameObject& root) {
         return;
     }
     root.persistent_ = true;
+}
+
+void Engine::keepOnTop(GameObject& root) {
+    if (root.parent_) {
+        Log::warning("engine: only a root object can stay on top: " + root.name);
+        return;
+    }
+    root.persistent_ = true;
+    root.onTop_ = true;
+    // The newest layer on top of the older ones.
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &root; });
+    if (it == roots_.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    roots_.erase(it);
+    roots_.push_back(std::move(self));
+    settleRoots();
 }
 
 namespace {

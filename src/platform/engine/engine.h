@@ -61,6 +61,67 @@ private:
     std::shared_ptr<int> counter_;
 };
 
+// What the application's pause is made of: how many holders keep it paused, and the engine
+// that tells the behaviours when that changes (null once the engine is gone).
+struct PauseState {
+    int holds = 0;
+    Engine* engine = nullptr;
+};
+
+// Makes the application count as paused for as long as it lives. Behaviours hear
+// onApplicationPause(true) when the first holder comes and onApplicationPause(false) when the
+// last one goes, and game time stands still in between. The application in the background
+// holds one and so does a full-screen ad, as on a phone, where an ad's own screen pauses the
+// game: coming back from the background under an open ad does not let the game run beneath
+// it, and closing the ad does not wake a game that is still in the background. Move-only.
+class [[nodiscard]] PauseToken {
+public:
+    PauseToken() = default;
+    PauseToken(PauseToken&& o) noexcept : state_(std::move(o.state_)) {}
+    PauseToken& operator=(PauseToken&& o) noexcept;
+    PauseToken(const PauseToken&) = delete;
+    PauseToken& operator=(const PauseToken&) = delete;
+    ~PauseToken() { release(); }
+    void release();
+    bool holds() const { return state_ != nullptr; }
+
+private:
+    friend class Engine;
+    explicit PauseToken(std::shared_ptr<PauseState> state) : state_(std::move(state)) {}
+    std::shared_ptr<PauseState> state_;
+};
+
+// One holder of the input: the object whose subtree alone takes the pointer, and the engine
+// that hands it the back key (null once the engine is gone).
+struct CaptureSlot {
+    Ref<GameObject> root;
+    Engine* engine = nullptr;
+};
+
+// While it lives, the pointer and the keys belong to one object and its subtree, as a modal
+// full-screen layer wants: presses and entering land only there, typing reaches only a field
+// inside it, and the back key is the holder's alone (Engine::backPressed() is false for
+// everyone else). The latest capture whose object still exists is the one that counts.
+// Move-only; an empty capture holds nothing.
+class [[nodiscard]] InputCapture {
+public:
+    InputCapture() = default;
+    InputCapture(InputCapture&& o) noexcept : slot_(std::move(o.slot_)) {}
+    InputCapture& operator=(InputCapture&& o) noexcept;
+    InputCapture(const InputCapture&) = delete;
+    InputCapture& operator=(const InputCapture&) = delete;
+    ~InputCapture() { release(); }
+    void release() { slot_.reset(); }
+    bool holds() const { return slot_ != nullptr; }
+    // The back key was pressed in this frame, and this capture is the one that takes it.
+    bool backPressed() const;
+
+private:
+    friend class Engine;
+    explicit InputCapture(std::shared_ptr<CaptureSlot> slot) : slot_(std::move(slot)) {}
+    std::shared_ptr<CaptureSlot> slot_;
+};
+
 // The services a game runs on, owned by the program (or a test) and handed to the engine at
 // start; behaviours reach them through the engine of their object. Any may be missing where
 // nothing asks for it.
@@ -83,9 +144,11 @@ struct InputEvent {
 };
 
 // The per-frame order, kept as written here and tested:
-//   1. input events: queued events are taken; pause/resume and the back key are noted
+//   1. input events: queued events are taken; pause/resume and the back key are noted (the
+//      key belongs to the input capture while one is held)
 //   2. pending starts: start() of behaviours awoken since the last frame (while enabled)
-//   3. pointer dispatch: press, enter, release and clicks, in queue order
+//   3. pointer dispatch: press, enter, release and clicks, in queue order (inside the
+//      capturing object only, while one is held)
 //   4. frame calls: update() of every enabled behaviour
 //   5. timed sequences resume: those whose wait is over, in start order
 //   6. trigger contacts: onTriggerEnter2D for areas that began to overlap
@@ -125,6 +188,10 @@ public:
     void destroy(GameObject* object);
     // Keeps a root object (and its subtree) alive across scene loads.
     void dontDestroyOnLoad(GameObject& root);
+    // A root that stays above every scene object: drawn after them and hit first by the
+    // pointer, whatever scene loads or roots come later; it also outlives scene loads. For
+    // layers that cover the whole game, such as a full-screen ad.
+    void keepOnTop(GameObject& root);
     // Active objects only; persistent objects first. Objects waiting for destruction are
     // skipped, so that a name finds the survivor, not the copy about to go.
     GameObject* find(std::string_view name) const;
@@ -146,10 +213,21 @@ public:
 
     // ---- input
     void queueEvent(InputEvent e) { events_.push_back(std::move(e)); }
-    // The back key was pressed in this frame.
-    bool backPressed() const { return backThisFrame_; }
+    // The back key was pressed in this frame and no input capture holds it (nor took it
+    // earlier in the frame: a layer that closes on the back key lets nobody else hear it).
+    bool backPressed() const { return backThisFrame_ && !backTaken_ && !capturingSlot(); }
     int touchCount() const;
+    // The application counts as paused: it is in the background, or a pause holder (a
+    // full-screen ad) keeps it so.
     bool paused() const { return paused_; }
+    // The application itself is in the background (the Pause event came, Resume has not).
+    bool inBackground() const { return inBackground_; }
+    // See PauseToken; the reason goes to the log when the pause begins with it.
+    PauseToken holdPause(std::string_view reason);
+    // See InputCapture.
+    InputCapture captureInput(GameObject& root);
+    // The object that has the input now, or null.
+    GameObject* inputCapturedBy() const;
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
     // The topmost pointer target at a canvas point (null when none).
@@ -216,8 +294,17 @@ private:
     void prepareForDeletion(GameObject& o);
     void cloneInto(const GameObject& src, GameObject& dst);
     void compactRegistries();
+    // Roots that stay on top come after all others.
+    void insertRoot(std::unique_ptr<GameObject> root);
+    void settleRoots();
+    void applyPause(std::string_view reason);
+    const CaptureSlot* capturingSlot() const;
+    // Whether o may take input now: no capture, or o lies under the capturing object.
+    bool insideCapture(const GameObject& o) const;
 
     friend class GameObject;
+    friend class PauseToken;
+    friend class InputCapture;
     [[noreturn]] void missingService(const char* name) const;
 
     std::map<int, SceneBuilder> scenes_;
@@ -239,13 +326,18 @@ private:
 
     Time time_;
     std::shared_ptr<int> freezes_ = std::make_shared<int>(0);
-    FreezeToken pauseFreeze_; // held while the application is in the background
+    FreezeToken pauseFreeze_; // held while the application counts as paused
+    std::shared_ptr<PauseState> pause_ = std::make_shared<PauseState>();
+    PauseToken backgroundHold_; // held while the application is in the background
+    mutable std::vector<std::weak_ptr<CaptureSlot>> captures_;
     Services services_;
     std::unordered_map<std::type_index, void*> provided_;
     std::deque<InputEvent> events_;
     std::map<int, PointerState> pointers_;
     bool backThisFrame_ = false;
+    mutable bool backTaken_ = false; // a capture took this frame's back key
     bool paused_ = false;
+    bool inBackground_ = false;
     bool quitRequested_ = false;
     Ref<GameObject> focusedInput_;
 

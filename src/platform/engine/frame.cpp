@@ -34,6 +34,81 @@ FreezeToken Engine::freeze(std::string_view reason) {
     return FreezeToken(freezes_);
 }
 
+// ---------------------------------------------------------------- pause and input holders
+
+PauseToken& PauseToken::operator=(PauseToken&& o) noexcept {
+    if (this != &o) {
+        release();
+        state_ = std::move(o.state_);
+    }
+    return *this;
+}
+
+void PauseToken::release() {
+    if (!state_) return;
+    auto state = std::move(state_);
+    state_.reset();
+    state->holds -= 1;
+    if (state->engine) state->engine->applyPause({});
+}
+
+PauseToken Engine::holdPause(std::string_view reason) {
+    pause_->holds += 1;
+    applyPause(reason);
+    return PauseToken(pause_);
+}
+
+void Engine::applyPause(std::string_view reason) {
+    const bool now = pause_->holds > 0;
+    if (now == paused_) return;
+    paused_ = now;
+    // Waits and animations stand still while the application counts as paused.
+    if (now)
+        pauseFreeze_ = freeze(reason);
+    else
+        pauseFreeze_.release();
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+        if (auto* b = behaviours_[i]; b && b->awoken_ && b->gameObject().activeInHierarchy())
+            b->onApplicationPause(now);
+}
+
+InputCapture& InputCapture::operator=(InputCapture&& o) noexcept {
+    if (this != &o) slot_ = std::move(o.slot_);
+    return *this;
+}
+
+bool InputCapture::backPressed() const {
+    if (!slot_ || !slot_->engine) return false;
+    Engine& e = *slot_->engine;
+    if (!e.backThisFrame_ || e.capturingSlot() != slot_.get()) return false;
+    // Taken: released later in this frame, the capture still keeps the key from the rest.
+    e.backTaken_ = true;
+    return true;
+}
+
+InputCapture Engine::captureInput(GameObject& root) {
+    auto slot = std::make_shared<CaptureSlot>();
+    slot->root = &root;
+    slot->engine = this;
+    captures_.push_back(slot);
+    return InputCapture(std::move(slot));
+}
+
+const CaptureSlot* Engine::capturingSlot() const {
+    // Released captures and those whose object has gone are dropped on the way.
+    while (!captures_.empty()) {
+        auto slot = captures_.back().lock();
+        if (slot && slot->root) return slot.get();
+        captures_.pop_back();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::inputCapturedBy() const {
+    const CaptureSlot* slot = capturingSlot();
+    return slot ? slot->root.get() : nullptr;
+}
+
 // ---------------------------------------------------------------- frame
 
 void Engine::frame(std::int64_t realMicros) {
@@ -62,6 +137,7 @@ void Engine::frame(std::int64_t realMicros) {
 
 void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
     backThisFrame_ = false;
+    backTaken_ = false;
     while (!events_.empty()) {
         InputEvent e = std::move(events_.front());
         events_.pop_front();
@@ -75,21 +151,18 @@ void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
         case InputEvent::Kind::Pause:
         case InputEvent::Kind::Resume: {
             bool p = e.kind == InputEvent::Kind::Pause;
-            if (p == paused_) break;
-            paused_ = p;
-            // Waits and animations stand still while the application is in the background.
+            if (p == inBackground_) break;
+            inBackground_ = p;
+            // Only the background's own hold comes and goes here: another holder (an open
+            // ad) keeps the application paused after a resume.
             if (p)
-                pauseFreeze_ = freeze("application paused");
+                backgroundHold_ = holdPause("application paused");
             else
-                pauseFreeze_.release();
-            for (std::size_t i = 0; i < behaviours_.size(); ++i)
-                if (auto* b = behaviours_[i];
-                    b && b->awoken_ && b->gameObject().activeInHierarchy())
-                    b->onApplicationPause(p);
+                backgroundHold_.release();
             break;
         }
         case InputEvent::Kind::TextInput:
-            if (auto* o = focusedInput_.get())
+            if (auto* o = focusedInput_.get(); o && insideCapture(*o))
                 for (auto& c : o->components())
                     if (c->takesText()) {
                         c->onTextInput(e.text);

@@ -90,8 +90,10 @@ void GameObject::setParent(GameObject* newParent) {
     from.erase(it);
     bool wasActive = activeInHierarchy();
     parent_ = newParent;
-    auto& to = newParent ? newParent->children_ : engine().roots_;
-    to.push_back(std::move(self));
+    if (newParent)
+        newParent->children_.push_back(std::move(self));
+    else
+        engine().insertRoot(std::move(self));
     if (wasActive != activeInHierarchy()) engine().objectActivated(*this);
 }
 
@@ -110,6 +112,8 @@ void GameObject::setSiblingIndex(int index) {
     auto self = std::move(list[static_cast<std::size_t>(cur)]);
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(self));
+    // Among the roots, those kept on top stay above the rest whatever index was asked for.
+    if (!parent_) engine().settleRoots();
 }
 
 void GameObject::setAsLastSibling() {

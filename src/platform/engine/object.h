@@ -83,6 +83,8 @@ struct Transform {
 class Component : public Object {
 public:
     GameObject& gameObject() const { return *owner_; }
+    // False until the component sits on an object.
+    bool hasObject() const { return owner_ != nullptr; }
     Engine& engine() const;
 
     // Clone support: every component type a template can carry copies its data here.
@@ -143,7 +145,10 @@ enum PointerMask : unsigned {
     PointerDown = 1,
     PointerEnter = 2,
     PointerUp = 4,
-    PointerExit = 8
+    PointerExit = 8,
+    // The pointer moved while down on this object: every move goes to the object that took the
+    // press, wherever the pointer is (a scrolled view follows the finger).
+    PointerDrag = 16
 };
 
 class Behaviour : public Component {
@@ -172,6 +177,7 @@ public:
     virtual void onPointerEnter(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}
     virtual void onPointerExit(const PointerEvent&) {}
+    virtual void onPointerDrag(const PointerEvent&) {}
 
     // Timed sequences owned by this behaviour: they end with it and with the scene.
     SequenceHandle startSequence(Sequence seq);
@@ -262,6 +268,8 @@ public:
     float worldAlpha() const;
 
     bool persistent() const { return persistent_; }
+    // Stays above every scene object (Engine::keepOnTop).
+    bool onTop() const { return onTop_; }
 
 private:
     friend class Engine;
@@ -275,6 +283,7 @@ private:
     bool everActive_ = false;
     bool destroyPending_ = false;
     bool persistent_ = false;
+    bool onTop_ = false;
 };
 
 } // namespace petek

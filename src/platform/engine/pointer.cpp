@@ -76,7 +76,17 @@ template <class F> void sendTo(GameObject* o, unsigned mask, F&& call) {
 }
 } // namespace
 
+bool Engine::insideCapture(const GameObject& o) const {
+    GameObject* root = inputCapturedBy();
+    if (!root) return true;
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p == root) return true;
+    return false;
+}
+
 GameObject* Engine::raycast(Vec2 point) const {
+    // Under a capture only the capturing object's subtree can be hit.
+    if (GameObject* root = inputCapturedBy()) return raycastIn(*root, point);
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
         if (auto* hit = raycastIn(**it, point)) return hit;
     return nullptr;
@@ -124,6 +134,8 @@ void Engine::dispatchPointer(const InputEvent& e) {
     case InputEvent::Kind::PointerMove:
         pe.touchCount = touchCount();
         updateHover(st, pe, hit);
+        if (st.down)
+            sendTo(st.press.get(), PointerDrag, [&](Behaviour& b) { b.onPointerDrag(pe); });
         break;
     case InputEvent::Kind::PointerUp: {
         pe.touchCount = touchCount();

@@ -3,8 +3,10 @@
 #include "platform/engine/random.h"
 #include "platform/ui/ui.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -135,6 +137,15 @@ GameObject* coveredBy(Engine& e, GameObject& button) {
     return hit;
 }
 
+std::string hexColour(Color c) {
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+    };
+    char buf[10];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    return buf;
+}
+
 std::string formatNumber(float v) {
     std::ostringstream s;
     float r = std::round(v * 100) / 100;
@@ -205,7 +216,7 @@ void Driver::registerCoreCommands() {
         if (!b) throw ScriptError{a[0] + " has no button"};
         if (!o.activeInHierarchy()) {
             d.out() << "click " << a[0] << " refused: not shown\n";
-        } else if (!b->interactable) {
+        } else if (!b->acceptsPresses()) {
             d.out() << "click " << a[0] << " refused: does not accept presses\n";
         } else if (GameObject* over = coveredBy(d.engine(), o)) {
             // A player's finger lands on whatever is drawn on top there.
@@ -261,6 +272,10 @@ void Driver::registerCoreCommands() {
         for (auto& l : lines)
             d.out() << logLevelName(l.level) << " " << escape(l.text) << "\n";
     });
+    addCommand("clear-log", [need](Driver& d, const Args& a) {
+        need(a, 0, "clear-log");
+        d.log().clear();
+    });
     addCommand("system-language", [need](Driver& d, const Args& a) {
         need(a, 1, "system-language CODE");
         d.device().language = a[0];
@@ -304,7 +319,31 @@ void Driver::registerCoreCommands() {
         need(a, 1, "print-button NAME");
         auto* b = d.object(a[0]).getComponent<Button>();
         if (!b) throw ScriptError{a[0] + " has no button"};
-        d.out() << a[0] << (b->interactable ? " accepts presses" : " refuses presses") << "\n";
+        d.out() << a[0] << (b->acceptsPresses() ? " accepts presses" : " refuses presses") << "\n";
+    });
+    addCommand("print-size", [need](Driver& d, const Args& a) {
+        need(a, 1, "print-size NAME");
+        Vec2 s = d.object(a[0]).transform.size;
+        d.out() << a[0] << " " << formatNumber(s.x) << " " << formatNumber(s.y) << "\n";
+    });
+    addCommand("print-image", [need](Driver& d, const Args& a) {
+        need(a, 1, "print-image NAME");
+        auto* img = d.object(a[0]).getComponent<Image>();
+        if (!img) throw ScriptError{a[0] + " has no image"};
+        d.out() << a[0] << " colour " << hexColour(img->color) << " picture "
+                << (img->picture.empty() ? "none" : img->picture) << "\n";
+    });
+    addCommand("swipe", [](Driver& d, const Args& a) {
+        if (a.size() < 3) throw ScriptError{"usage: swipe TARGET DX DY"};
+        const float dx = static_cast<float>(toInt(a[a.size() - 2]));
+        const float dy = static_cast<float>(toInt(a[a.size() - 1]));
+        Vec2 from = centre(d.target(Args(a.begin(), a.end() - 2)));
+        // A finger travels: the press, four moves a frame apart, the release where it stops.
+        d.pointerDown(from);
+        for (int i = 1; i <= 4; ++i)
+            d.pointerMove(
+                {from.x + dx * static_cast<float>(i) / 4, from.y + dy * static_cast<float>(i) / 4});
+        d.pointerUp();
     });
     addCommand("echo", [](Driver& d, const Args& a) {
         for (std::size_t i = 0; i < a.size(); ++i)

@@ -12,8 +12,22 @@ std::uint64_t nextTextureId() {
 
 void DrawList::clear() {
     cmds_.clear();
+    clipping_ = false;
     vertices_.clear();
     indices_.clear();
+}
+
+void DrawList::setClip(const SDL_Rect* r) {
+    clipping_ = r != nullptr;
+    clip_ = r ? *r : SDL_Rect{};
+}
+
+void DrawList::add(const DrawCmd& cmd) {
+    cmds_.push_back(cmd);
+    // A clear covers the whole window whatever the clip, so it is never left out for one.
+    if (cmd.op == DrawCmd::Op::Clear) return;
+    cmds_.back().clipped = clipping_;
+    cmds_.back().clip = clip_;
 }
 
 void DrawList::addGeometry(SDL_Texture* texture, std::uint64_t textureId,
@@ -28,6 +42,8 @@ void DrawList::addGeometry(SDL_Texture* texture, std::uint64_t textureId,
     c.vertexCount = static_cast<std::uint32_t>(vertices.size());
     c.firstIndex = static_cast<std::uint32_t>(indices_.size());
     c.indexCount = static_cast<std::uint32_t>(indices.size());
+    c.clipped = clipping_;
+    c.clip = clip_;
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     indices_.insert(indices_.end(), indices.begin(), indices.end());
     cmds_.push_back(c);
@@ -42,7 +58,9 @@ bool DrawList::same(const DrawCmd& a, const DrawList& other, const DrawCmd& b) c
     };
     if (a.op != b.op || a.textureId != b.textureId || !eqRect(a.dst, b.dst) || a.angle != b.angle ||
         a.aroundPivot != b.aroundPivot || a.pivot.x != b.pivot.x || a.pivot.y != b.pivot.y ||
-        !eqColor(a.color, b.color) || a.blend != b.blend)
+        !eqColor(a.color, b.color) || a.blend != b.blend || a.clipped != b.clipped ||
+        (a.clipped && (a.clip.x != b.clip.x || a.clip.y != b.clip.y || a.clip.w != b.clip.w ||
+                       a.clip.h != b.clip.h)))
         return false;
     if (a.op != DrawCmd::Op::Geometry) return true;
     if (a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) return false;
@@ -63,8 +81,21 @@ std::size_t DrawList::commonPrefix(const DrawList& other) const {
 
 void DrawList::run(SDL_Renderer* r, std::size_t from, std::size_t to, const SDL_Rect& clip) const {
     SDL_RenderSetClipRect(r, &clip);
+    // The clip is set again only where it changes: most frames have no masked part at all.
+    bool masked = false;
+    SDL_Rect inForce = clip;
     for (std::size_t i = from; i < to && i < cmds_.size(); ++i) {
         const DrawCmd& c = cmds_[i];
+        if (c.clipped || masked) {
+            SDL_Rect want = clip;
+            if (c.clipped && !SDL_IntersectRect(&clip, &c.clip, &want)) continue; // nothing shows
+            if (want.x != inForce.x || want.y != inForce.y || want.w != inForce.w ||
+                want.h != inForce.h) {
+                SDL_RenderSetClipRect(r, &want);
+                inForce = want;
+            }
+            masked = c.clipped;
+        }
         switch (c.op) {
         case DrawCmd::Op::Clear:
             // Clearing ignores the clip: the bars outside the canvas get their colour too.

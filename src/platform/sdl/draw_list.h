@@ -25,12 +25,16 @@ struct DrawCmd {
     SDL_Color color{255, 255, 255, 255}; // Copy: colour and alpha modulation; else the colour
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    bool clipped = false; // drawn only inside clip (and inside the clip of the run)
+    SDL_Rect clip{};
 };
 
 class DrawList {
 public:
     void clear();
-    void add(const DrawCmd& cmd) { cmds_.push_back(cmd); }
+    // Commands added from now on are drawn only inside r (window pixels); null lifts it.
+    void setClip(const SDL_Rect* r);
+    void add(const DrawCmd& cmd);
     // A triangle mesh; indices count from the first of these vertices.
     void addGeometry(SDL_Texture* texture, std::uint64_t textureId,
                      const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
@@ -45,6 +49,8 @@ public:
 private:
     bool same(const DrawCmd& a, const DrawList& other, const DrawCmd& b) const;
     std::vector<DrawCmd> cmds_;
+    bool clipping_ = false;
+    SDL_Rect clip_{};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

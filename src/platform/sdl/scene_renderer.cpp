@@ -53,6 +53,7 @@ void SceneRenderer::draw(const Engine& engine, const CanvasMapping& mapping, Col
     hiddenPlaceholders_.clear();
     bars_ = bars;
     list_.clear();
+    mask_.reset();
     PixelRect c = mapping.canvasRect();
     // Clearing a window the scene's background covers anyway is a full-screen write for
     // nothing; without bars the clear waits for the first drawing, which may make it needless.
@@ -193,15 +194,32 @@ void SceneRenderer::drawObject(const GameObject& o, const Placement& parent) {
         if (!field) field = dynamic_cast<const InputField*>(raw);
         if (!button) button = dynamic_cast<const Button*>(raw);
     }
-    if (img) drawImage(*img, box, p, button && !button->interactable);
+    if (img) drawImage(*img, box, p, button && !button->acceptsPresses());
     if (bar) drawScrollbar(*bar, box, p);
     if (field)
         drawInputField(*field, text, box, p);
     else if (text && !hiddenPlaceholders_.count(text))
         drawText(*text, text->text, text->color, box, p);
 
+    const bool masks = p.rotation == 0 && o.getComponent<Mask>() != nullptr;
+    if (!masks) {
+        for (auto& child : o.children())
+            drawObject(*child, p);
+        return;
+    }
+    // The children show only inside this object's rectangle, and inside any mask around it.
+    SDL_Rect own{static_cast<int>(std::lround(box.left())),
+                 static_cast<int>(std::lround(box.cy - box.h / 2)),
+                 static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h))};
+    const std::optional<SDL_Rect> outer = mask_;
+    SDL_Rect inner = own;
+    if (outer && !SDL_IntersectRect(&*outer, &own, &inner)) return;
+    mask_ = inner;
+    list_.setClip(&inner);
     for (auto& child : o.children())
         drawObject(*child, p);
+    mask_ = outer;
+    list_.setClip(outer ? &*outer : nullptr);
 }
 
 // ---- meshes
@@ -488,6 +506,7 @@ SceneRenderer::DrawnText SceneRenderer::drawText(const Text& style, const std::s
     if (box.w >= 1 && style.align == TextAlign::Right)
         x = box.right() - static_cast<float>(out.width);
     float y = box.cy - static_cast<float>(out.height) / 2;
+    if (style.verticalAlign == TextVerticalAlign::Top && box.h >= 1) y = box.cy - box.h / 2;
     if (box.angle == 0) {
         // Texels on pixels: the letters were rasterised at this size, so a whole-pixel
         // position keeps them as sharp as the font renderer made them.

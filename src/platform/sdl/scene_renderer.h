@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ private:
     Color bars_;
     bool clearPending_ = false;
     std::set<const Text*> hiddenPlaceholders_;
+    std::optional<SDL_Rect> mask_; // the clip of the masks around the object being drawn
     std::map<std::string, Picture> pictures_;
     DrawList list_, prev_, layerList_;
     bool layerCache_ = false;

@@ -469,6 +469,32 @@ void EncryptedFileCredentialStore::clear() {
 
 // ---- Choice and the installed store --------------------------------------------------------
 
+KeyringWithFileFallback::KeyringWithFileFallback(std::unique_ptr<CredentialStore> keyring,
+                                                 fs::path dataDir)
+    : keyring_(std::move(keyring)), file_(std::move(dataDir)) {}
+
+std::string KeyringWithFileFallback::read() {
+    if (file_.hasSecret()) return file_.read();
+    return keyring_->read();
+}
+
+bool KeyringWithFileFallback::write(std::string_view password) {
+    if (keyring_->write(password)) {
+        if (file_.hasSecret()) file_.clear();
+        return true;
+    }
+    const bool kept = file_.write(password);
+    if (kept)
+        Log::warning(std::string("credentials: the ") + keyring_->kind() +
+                     " did not take the record password; it is kept in the encrypted file");
+    return kept;
+}
+
+void KeyringWithFileFallback::clear() {
+    keyring_->clear();
+    file_.clear();
+}
+
 std::unique_ptr<CredentialStore> openCredentialStore(const fs::path& dataDir) {
     if (SecretServiceCredentialStore::available()) {
         auto keyring = std::make_unique<SecretServiceCredentialStore>();
@@ -483,7 +509,7 @@ std::unique_ptr<CredentialStore> openCredentialStore(const fs::path& dataDir) {
             sodium_memzero(old.data(), old.size());
         }
         Log::info("credentials: record password kept by the Secret Service");
-        return keyring;
+        return std::make_unique<KeyringWithFileFallback>(std::move(keyring), dataDir);
     }
     Log::info("credentials: record password kept in an encrypted file in " + dataDir.string());
     return std::make_unique<EncryptedFileCredentialStore>(dataDir);

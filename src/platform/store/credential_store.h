@@ -78,8 +78,28 @@ private:
     std::filesystem::path dir_;
 };
 
-// The Secret Service where one answers, else the encrypted file in dataDir; logs which. A
-// password left in the file by a run without a keyring moves into the keyring.
+// A keyring that may refuse a write (a locked collection whose unlock prompt is dismissed or
+// times out) backed by the encrypted file: a password the keyring does not take is sealed in
+// the file instead, so the record's automatic update still has it at the next start.
+class KeyringWithFileFallback final : public CredentialStore {
+public:
+    KeyringWithFileFallback(std::unique_ptr<CredentialStore> keyring,
+                            std::filesystem::path dataDir);
+
+    // The file holds a password only while the keyring has refused the newest one.
+    std::string read() override;
+    bool write(std::string_view password) override;
+    void clear() override;
+    const char* kind() const override { return keyring_->kind(); }
+
+private:
+    std::unique_ptr<CredentialStore> keyring_;
+    EncryptedFileCredentialStore file_;
+};
+
+// The Secret Service where one answers (with the encrypted file in dataDir for the writes it
+// refuses), else the encrypted file; logs which. A password left in the file by a run without
+// a keyring moves into the keyring.
 std::unique_ptr<CredentialStore> openCredentialStore(const std::filesystem::path& dataDir);
 
 } // namespace petek

@@ -5,6 +5,14 @@
 
 namespace petek {
 
+bool Button::acceptsPresses() const {
+    if (!interactable) return false;
+    if (!hasObject()) return true;
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (const Button* b = o->getComponent<Button>(); b && !b->interactable) return false;
+    return true;
+}
+
 Text* InputField::placeholder() const {
     for (auto& c : gameObject().children())
         if (auto* t = c->getComponentInChildren<Text>()) return t;

@@ -16,6 +16,9 @@
 namespace petek {
 
 enum class TextAlign { Left, Center, Right };
+// Where the lines stand in the object's height: centred, or from its top edge down (a long
+// text in a scrolled view starts at the top).
+enum class TextVerticalAlign { Middle, Top };
 
 class Text : public Cloneable<Text> {
 public:
@@ -26,6 +29,7 @@ public:
     float fontSize = 32; // canvas units (line height)
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
     bool wrap = true;        // wrap to the object's width
     float letterSpacing = 0; // extra canvas units between letters
     bool shadow = false;     // a soft dark shadow under the letters
@@ -49,19 +53,26 @@ public:
 };
 
 // A press followed by a release on the same button calls onClick, unless the button refuses
-// presses (interactable false).
+// presses. A button that sits inside another button refuses them too while that one does: a
+// row of controls turned off as one stays off in every part.
 class Button : public Cloneable<Button> {
 public:
     bool interactable = true;
     std::function<void()> onClick;
+    // interactable, and so is every button on the objects above it.
+    bool acceptsPresses() const;
     void click() {
-        if (interactable && onClick) onClick();
+        if (acceptsPresses() && onClick) onClick();
     }
     bool blocksPointer() const override { return true; }
     bool takesPress() const override { return true; }
-    bool clickable() const override { return interactable; }
+    bool clickable() const override { return acceptsPresses(); }
     void clicked() override { click(); }
 };
+
+// Draws the children of its object only inside the object's own rectangle (for objects drawn
+// unturned): the window of a scrolled view.
+class Mask : public Cloneable<Mask> {};
 
 class InputField : public Cloneable<InputField> {
 public:

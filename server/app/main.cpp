@@ -1,0 +1,152 @@
+// petek-record-server: keeps the game's online records. Options are listed by --help; the
+// protocol, the limits and how to run several instances are in docs/SERVER.md.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+#include <pthread.h>
+
+#include "auth/password_hasher.h"
+#include "common/log.h"
+#include "http/record_server.h"
+
+namespace {
+
+using namespace petek::server;
+
+// "127.0.0.1:8080", "[::1]:8080", "localhost:0".
+bool splitListen(const std::string& text, std::string& host, unsigned short& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const std::string portText = text.substr(colon + 1);
+    if (portText.find_first_not_of("0123456789") != std::string::npos || portText.size() > 5)
+        return false;
+    const unsigned long p = std::stoul(portText);
+    if (p > 65535) return false;
+    port = static_cast<unsigned short>(p);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ServerConfig config;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    config.threads = static_cast<int>(cores);
+    // Argon2id at 19 MiB is bound by memory bandwidth: past four threads the machines we measured
+    // hash no faster, and each thread holds its 19 MiB (bench/RESULTS.md).
+    config.service.hashThreads = static_cast<int>(std::min(cores, 4u));
+
+    CLI::App app{"petek-record-server: the game-record server of Petek (HTTP form posts on " +
+                 std::string(kEndpointPath) + ")"};
+    std::string listen = "127.0.0.1:8080";
+    double headerTimeout = 10, bodyTimeout = 10, idleTimeout = 30;
+    int cacheSeconds = 300;
+    bool testParams = false;
+    app.add_option("--listen", listen,
+                   "HOST:PORT to listen on ([::1]:PORT for IPv6; port 0 picks a free one)")
+        ->capture_default_str();
+    app.add_option("--db", config.database,
+                   "sqlite:PATH (a file, made on first start) or a postgresql:// connection string")
+        ->capture_default_str();
+    app.add_option("--threads", config.threads, "threads serving connections")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--tls-cert", config.tlsCert, "PEM certificate chain: serve HTTPS")
+        ->check(CLI::ExistingFile);
+    app.add_option("--tls-key", config.tlsKey, "PEM private key of --tls-cert")
+        ->check(CLI::ExistingFile);
+    app.add_option(
+        "--cors-origin", config.corsOrigins,
+        "answer CORS preflights and allow this exact origin (repeatable; none by default)");
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "IP of a load balancer: its connections are not capped per address and its "
+                   "requests count under the last X-Forwarded-For address (repeatable)");
+    app.add_option("--hash-threads", config.service.hashThreads,
+                   "Argon2id hashes at once (each holds 19 MiB)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 256));
+    app.add_option("--hash-queue", config.service.hashQueue,
+                   "logins waiting for a hashing thread before the server answers 503")
+        ->capture_default_str();
+    app.add_option("--db-threads", config.service.storeThreads, "threads making database calls")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--db-connections", config.store.connections,
+                   "PostgreSQL connections in the pool (SQLite: reading connections)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--max-connections", config.maxConnections, "open connections in all")
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", config.maxConnectionsPerAddress,
+                   "open connections from one client address (an IPv6 /64 counts as one)")
+        ->capture_default_str();
+    app.add_option("--header-timeout", headerTimeout, "seconds for a request's headers")
+        ->capture_default_str();
+    app.add_option("--body-timeout", bodyTimeout, "seconds for a request's body")
+        ->capture_default_str();
+    app.add_option("--idle-timeout", idleTimeout, "seconds a kept-alive connection may wait")
+        ->capture_default_str();
+    app.add_option("--credential-cache-seconds", cacheSeconds,
+                   "how long a verified name and password skip Argon2id (0: never)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 3600));
+    app.add_option("--access-log", config.accessLog, "\"-\" (standard output), \"none\" or a file")
+        ->capture_default_str();
+    app.add_flag("--pwhash-test-params", testParams,
+                 "TESTS ONLY: hash passwords at libsodium's lowest cost (8 KiB, 1 pass)");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!splitListen(listen, config.host, config.port)) {
+        std::fprintf(stderr, "--listen wants HOST:PORT, got \"%s\"\n", listen.c_str());
+        return 2;
+    }
+    auto seconds = [](double s) {
+        return std::chrono::milliseconds(static_cast<long long>(std::max(0.001, s) * 1000));
+    };
+    config.headerTimeout = seconds(headerTimeout);
+    config.bodyTimeout = seconds(bodyTimeout);
+    config.idleTimeout = seconds(idleTimeout);
+    config.service.credentialLifetime = std::chrono::seconds(cacheSeconds);
+    if (testParams) {
+        config.service.cost = PasswordCost::testOnly();
+        logWarning("--pwhash-test-params: passwords are hashed at the lowest cost; never use this "
+                   "for real records");
+    }
+
+    if (!initSodium()) {
+        logError("libsodium could not start");
+        return 1;
+    }
+    // The stop signals are taken by this thread alone; every thread started from here on
+    // inherits the mask. A peer that closes early must not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::string error;
+    auto server = RecordServer::start(config, error);
+    if (!server) {
+        logError(error);
+        return 1;
+    }
+    logInfo("records in " + server->store().describe());
+    std::printf("petek-record-server listening on %s (%s)\n", server->address().c_str(),
+                server->tls() ? "https" : "http");
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    logInfo(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
+    server->stop();
+    logInfo("stopped");
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "scenes/esyalar.h"
+
+#include "items/market.h"
+#include "scenes/kit.h"
+
+namespace petek::kit {
+
+Color esyaRengi(Esya e) {
+    switch (e) {
+    case Esya::Ipucu:
+        return palette::hint;
+    case Esya::Diploma:
+        return palette::diploma;
+    case Esya::Beyin:
+        return palette::brain;
+    case Esya::Anlam:
+        return palette::meaning;
+    case Esya::Kart:
+        return palette::store;
+    }
+    return palette::hint;
+}
+
+const char* esyaSimgesi(Esya e) {
+    switch (e) {
+    case Esya::Ipucu:
+        return "?";
+    case Esya::Diploma:
+        return "D";
+    case Esya::Beyin:
+        return "B";
+    case Esya::Anlam:
+        return "✦";
+    case Esya::Kart:
+        return "❖";
+    }
+    return "?";
+}
+
+GameObject& esyaJetonu(Engine& e, GameObject* parent, const std::string& name, Vec2 at, float cap,
+                       Esya esya, const std::string& yazi, float punto) {
+    GameObject& o = object(e, parent, name, at, {cap, cap});
+    auto& img = image(o, esyaRengi(esya), ImageShape::Circle);
+    img.outlineColor = Color{1, 1, 1, 0.9f};
+    img.outlineWidth = 3;
+    img.dropShadow = true;
+    img.raycastTarget = false;
+    GameObject& s = object(e, &o, name + "_Yazi", {0, 0}, {cap, cap * 0.62f});
+    text(s, yazi, punto, palette::ink).wrap = false;
+    return o;
+}
+
+GameObject& sayac(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Esya esya) {
+    esyaJetonu(e, parent, name + "_jeton", at, 58, esya, esyaSimgesi(esya), 28);
+    GameObject& t = label(e, parent, name, "0", {at.x + 82, at.y}, {96, 50}, 34, colors::white);
+    t.getComponent<Text>()->align = TextAlign::Left;
+    return t;
+}
+
+void marketUrunleri(Engine& e, GameObject& parent, Market& market, const diller::MarketMetinleri& M,
+                    float genislik, float yukseklik, float aralik) {
+    const int n = static_cast<int>(marketPaketleri.size());
+    const float toplam = static_cast<float>(n) * yukseklik + static_cast<float>(n - 1) * aralik;
+    for (int i = 0; i < n; ++i) {
+        const UrunPaketi& p = marketPaketleri[static_cast<std::size_t>(i)];
+        const int urun = i + 1;
+        const std::string name = "urun_" + std::to_string(urun) + "_B";
+        const float y = toplam / 2 - yukseklik / 2 - static_cast<float>(i) * (yukseklik + aralik);
+        GameObject& b = object(e, &parent, name, {0, y}, {genislik, yukseklik});
+        auto& img = image(b, colors::white, ImageShape::RoundedRect, 26);
+        img.outlineColor = palette::cellRim;
+        img.outlineWidth = 3;
+        img.dropShadow = true;
+        b.addComponent<Button>().onClick = islem(market, &Market::marketUrunleri, urun);
+        // What the bundle gives, left to right in the order it is granted.
+        const std::pair<Esya, int> satirlar[] = {{Esya::Ipucu, p.ipucu},
+                                                 {Esya::Diploma, p.diploma},
+                                                 {Esya::Beyin, p.beyin},
+                                                 {Esya::Anlam, p.anlam}};
+        const char* adlar[] = {M.ipucu, M.diploma, M.beyin, M.anlam};
+        const char* ekler[] = {"ipucu", "diploma", "beyin", "anlam"};
+        const MarketYazisi adYazilari[] = {MarketYazisi::Ipucu, MarketYazisi::Diploma,
+                                           MarketYazisi::Beyin, MarketYazisi::Anlam};
+        const float cap = std::min(76.f, yukseklik * 0.56f);
+        float x = -genislik / 2 + 62;
+        int k = 0;
+        for (auto [esya, miktar] : satirlar) {
+            const char* ad = adlar[k];
+            const std::string parca = name + "_" + ekler[k];
+            const MarketYazisi adYazisi = adYazilari[k++];
+            if (miktar == 0) continue;
+            esyaJetonu(e, &b, parca, {x, 12}, cap, esya, "+" + std::to_string(miktar), cap * 0.36f);
+            GameObject& a = label(e, &b, parca + "_ad", ad, {x, 12 - cap / 2 - 16}, {112, 24}, 18,
+                                  palette::ink);
+            a.getComponent<Text>()->wrap = false;
+            market.yazilar.emplace_back(a.getComponent<Text>(), adYazisi);
+            x += 112;
+        }
+        GameObject& al = object(e, &b, name + "_al", {genislik / 2 - 82, 0}, {128, 62});
+        auto& alImg = image(al, palette::store, ImageShape::RoundedRect, 31);
+        alImg.raycastTarget = false;
+        GameObject& alYazi =
+            label(e, &al, name + "_al_Yazi", M.al, {0, 0}, {120, 50}, 28, palette::ink);
+        market.yazilar.emplace_back(alYazi.getComponent<Text>(), MarketYazisi::Al);
+    }
+}
+
+} // namespace petek::kit

@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The online game record end to end, through the game's own dialogs and the real server.
+
+Starts petek-record-server on a free loopback port with a SQLite file, then drives petek-sim:
+a player plays on one data folder and registers the game from the settings; on a second,
+fresh data folder the record is loaded and every uploaded field arrives; a wrong password
+loads nothing. Then the server is stopped: loading and registering meet a dead address, and
+the dialogs and the saved state stay as they were.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+NAME = "oyuncu_42"
+PASSWORD = "gizli şifre 1"
+
+# The keys the record carries, printed in one go by every script.
+PRINT_KEYS = """
+print-int IpucuMiktarim
+print-int diplomaMiktarim
+print-int beyinMiktarim
+print-int anlamMiktarim
+print-int NormalKalinanBolum
+print-int sonBulmacaNoTersine
+print-int sonBulmacaNoEng
+print-string acikKartlarim
+print-int sonBulmacaNo
+print-string oyun
+print-string kullaniciAdi
+"""
+
+
+def fail(message):
+    print("record e2e: FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Server:
+    def __init__(self, binary, work):
+        self.db = os.path.join(work, "records.sqlite3")
+        self.proc = subprocess.Popen(
+            [binary, "--listen", "127.0.0.1:0", "--db", "sqlite:" + self.db,
+             "--threads", "2", "--access-log", "none"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        seen = []
+        m = None
+        # Log lines come first; the server says where it listens once it is ready.
+        for line in self.proc.stdout:
+            seen.append(line.strip())
+            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
+            if m or len(seen) > 50:
+                break
+        if not m:
+            self.proc.kill()
+            fail("the server did not start:\n" + "\n".join(seen))
+        self.url = "http://127.0.0.1:%s/Tarvino/Database_Operation.php" % m.group(1)
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            fail("the server did not stop on SIGTERM")
+        if self.proc.returncode != 0:
+            fail("the server ended with status %d" % self.proc.returncode)
+
+
+def sim(args, data_dir, url, script):
+    # No session bus: the record password goes to the sealed file in the data folder, and
+    # nothing of the person running the tests is touched.
+    env = {k: v for k, v in os.environ.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+    env["HOME"] = os.path.join(args.work, "home")
+    out = subprocess.run([args.sim, "--data-dir", data_dir, "--assets", args.assets,
+                          "--record-url", url, "-"],
+                         input=script, capture_output=True, text=True, timeout=180, env=env)
+    if out.returncode != 0:
+        fail("petek-sim failed (%d): %s\n%s" % (out.returncode, out.stderr, script))
+    return out.stdout.splitlines()
+
+
+def values(lines):
+    """The KEY=VALUE lines of a run, as a dict."""
+    return dict(l.split("=", 1) for l in lines if "=" in l and not l.startswith("hata"))
+
+
+def expect(cond, message, lines):
+    if not cond:
+        fail(message + "\n--- output ---\n" + "\n".join(lines))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--sim", required=True)
+    p.add_argument("--server", required=True)
+    p.add_argument("--assets", required=True)
+    p.add_argument("--work", required=True)
+    args = p.parse_args()
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(os.path.join(args.work, "home"))
+    first, second = (os.path.join(args.work, d) for d in ("first", "second"))
+
+    server = Server(args.server, args.work)
+    try:
+        # Play the first English puzzle to its end, give the other fields of the record values
+        # of their own, then register from the settings. The registration's update follows
+        # 1.2 s after the reply.
+        played = sim(args, first, server.url, """
+seed 3
+system-language en
+set-string Mod eng
+scene 1
+drag a0
+wait 2
+set-int NormalKalinanBolum 4
+set-int sonBulmacaNoTersine 17
+set-int anlamMiktarim 6
+set-string acikKartlarim 3,0,11,
+scene 0
+click objeler2
+click oyunKayitAltinaAl_B
+type kullaniciAdi_IF %s
+type sifre_IF %s
+click oyunuKaydetKabul_B
+wait-requests
+print-text hata_T
+wait 1.3
+wait-requests
+wait 1
+print-active oyunuKayitAltinaAl_P
+print-active kayitliOyunBilgilerim_B
+%s""" % (NAME, PASSWORD, PRINT_KEYS))
+        expect("hata_T: Oyun Kayıt Altına Alındı." in played, "registration refused", played)
+        expect("oyunuKayitAltinaAl_P inactive" in played, "the register dialog stayed open", played)
+        mine = values(played)
+        expect(mine["sonBulmacaNoEng"] == "1", "the English puzzle was not finished", played)
+        expect(mine["oyun"] == "kayitli" and mine["kullaniciAdi"] == NAME,
+               "the record is not marked as registered", played)
+
+        # A second device: a fresh folder loads the record.
+        loaded = sim(args, second, server.url, """
+system-language en
+scene 0
+click objeler2
+click kayitliOyunYukle_B
+type kullaniciAdi_KO %s
+type kullaniciSifre_KO %s
+click kayitliOyunYukle_Onay_B
+wait-requests
+print-text hata_T_KO
+print-active kayitliOyunYukle_P
+print-active kayitliOyunBilgileri_P
+print-text kullaniciAdi_T
+%s""" % (NAME, PASSWORD, PRINT_KEYS))
+        expect("hata_T_KO: Oyun Yüklendi" in loaded, "the load was not reported", loaded)
+        expect("kayitliOyunYukle_P inactive" in loaded and
+               "kayitliOyunBilgileri_P active" in loaded, "the dialogs did not move on", loaded)
+        expect("kullaniciAdi_T: " + NAME in loaded, "the name is not shown", loaded)
+        theirs = values(loaded)
+        for key in ("IpucuMiktarim", "diplomaMiktarim", "beyinMiktarim", "anlamMiktarim",
+                    "NormalKalinanBolum", "sonBulmacaNoTersine", "sonBulmacaNoEng",
+                    "acikKartlarim", "oyun", "kullaniciAdi"):
+            expect(theirs[key] == mine[key],
+                   "%s arrived as %r, uploaded %r" % (key, theirs[key], mine[key]), loaded)
+        expect(theirs["sonBulmacaNo"] == "0", "sonBulmacaNo not reset by the load", loaded)
+
+        # A wrong password loads nothing.
+        wrong = sim(args, os.path.join(args.work, "third"), server.url, """
+scene 0
+click objeler2
+click kayitliOyunYukle_B
+type kullaniciAdi_KO %s
+type kullaniciSifre_KO yanlis
+click kayitliOyunYukle_Onay_B
+wait-requests
+print-text hata_T_KO
+%s""" % (NAME, PRINT_KEYS))
+        expect("hata_T_KO: Oyun Yüklenemedi!" in wrong, "a wrong password was not refused", wrong)
+        expect(values(wrong)["oyun"] == "", "a refused load marked the record", wrong)
+    finally:
+        server.stop()
+
+    # The server is gone: the second folder tries to load again and a fresh one to register.
+    before = values(sim(args, second, server.url, PRINT_KEYS))
+    offline = sim(args, second, server.url, """
+scene 0
+click objeler2
+click kayitliOyunBilgilerim_B
+click tmm_B
+click kayitliOyunYukle_B
+type kullaniciAdi_KO %s
+type kullaniciSifre_KO %s
+click kayitliOyunYukle_Onay_B
+wait-requests
+wait 1.5
+print-text hata_T_KO
+print-active kayitliOyunYukle_P
+print-log
+%s""" % (NAME, PASSWORD, PRINT_KEYS))
+    expect("kayitliOyunYukle_P active" in offline, "the load dialog closed offline", offline)
+    expect("hata_T_KO: " in offline, "the load dialog shows a text offline", offline)
+    expect(any(l.startswith("error Kayıt yüklenemedi:") for l in offline),
+           "the failed load is not logged", offline)
+    expect(not any(PASSWORD in l for l in offline), "the password reached the log", offline)
+    after = values(offline)
+    expect(after == before, "an offline load changed the saved state: %r -> %r"
+           % (before, after), offline)
+
+    fresh = sim(args, os.path.join(args.work, "fourth"), server.url, """
+scene 0
+click objeler2
+click oyunKayitAltinaAl_B
+type kullaniciAdi_IF %s
+type sifre_IF %s
+click oyunuKaydetKabul_B
+wait-requests
+wait 1.5
+print-text hata_T
+print-active oyunuKayitAltinaAl_P
+print-active oyunKayitAltinaAl_B
+print-string oyun
+""" % (NAME, PASSWORD))
+    expect("oyunuKayitAltinaAl_P active" in fresh and "oyunKayitAltinaAl_B active" in fresh,
+           "an offline registration moved the dialogs on", fresh)
+    expect("oyun=" in fresh, "an offline registration marked the record", fresh)
+    print("record e2e: registered, loaded on a second folder, refused a wrong password, "
+          "and held still with the server stopped")
+
+
+if __name__ == "__main__":
+    main()
