@@ -2,6 +2,7 @@
 // IndexedDB and preloads the assets before main() runs; main wires the SDL backend to the
 // application and hands the frame step to the browser's animation loop.
 #include "app/application.h"
+#include "petek/build_config.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/net/http_client.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
     options.assets = web::kAssetsDir;
     // The page has one thread: the store folds its log into the file on the main thread.
     options.storeThread = false;
+    // The house ads, as in the window (the build's choice).
+    options.ads = adsChoiceNamed(config::adsPlatform).value_or(AdsChoice::None);
     if (!parse(argc, argv, options)) return 2;
 
     double cssWidth = 0, cssHeight = 0;

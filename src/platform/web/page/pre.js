@@ -12,6 +12,7 @@ Module.petekPage = (function () {
     saveFailures: 0,
     loaded: false,      // the folder was read back from IndexedDB
     firstFrameMs: null, // performance.now() of the first frame shown
+    marks: {},          // performance.now() of the steps of the start, for the bench
     frames: 0,          // frames drawn and shown
     over: false,        // the game asked for the end of play
   };
@@ -62,8 +63,14 @@ Module.petekPage = (function () {
   return page;
 })();
 
+Module.petekPage.marks.script = performance.now();
+Module.onRuntimeInitialized = function () {
+  Module.petekPage.marks.runtime = performance.now();
+};
+
 Module.preRun.push(function () {
   var page = Module.petekPage;
+  page.marks.preRun = performance.now();
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('petek-data');
@@ -72,6 +79,7 @@ Module.preRun.push(function () {
     // Reading the folder back wrote it into memory: nothing is waiting to be saved.
     page.dirty = false;
     page.loaded = true;
+    page.marks.savedGameRead = performance.now();
     removeRunDependency('petek-data');
   });
   // Every call that changes a file goes through one of these.
