@@ -82,7 +82,7 @@ def main():
                 firsts.append(page.wait_for(
                     "window.Module && Module.petekPage && Module.petekPage.firstFrameMs", 60,
                     "the first frame"))
-                marks.append(page.eval("Module.petekPage.marks"))
+                marks.append(page.eval("Module.petekPage.marks") or {})
                 if i == args.loads - 1:
                     time.sleep(2)
                     pids = process_tree(browser.proc.pid)
