@@ -8,6 +8,7 @@
 #include "platform/net/http_client.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/ui.h"
 #include "platform/web/web_page.h"
 #include "scenes/kit.h"
 #include "scenes/scenes.h"
@@ -86,6 +87,19 @@ public:
 
     bool ok() const { return backend_ != nullptr; }
     Application& app() { return app_; }
+
+    // Whether a point of the canvas element (fractions of its width and height) falls on an
+    // input field: the page then raises the phone's on-screen keyboard within the same touch,
+    // which a browser allows only while it handles one.
+    bool textFieldAt(float fx, float fy) {
+        if (!backend_) return false;
+        const CanvasMapping m = backend_->mapping();
+        const Vec2 p = m.toCanvas(
+            {fx * static_cast<float>(m.windowWidth), fy * static_cast<float>(m.windowHeight)});
+        for (const GameObject* o = app_.engine().raycast(p); o; o = o->parent())
+            if (o->getComponent<InputField>()) return true;
+        return false;
+    }
 
     // One turn of the browser's animation loop: one frame of the game, drawn when the picture
     // changed, and the store saved when the frame wrote to it.
@@ -209,6 +223,10 @@ EMSCRIPTEN_KEEPALIVE const char* petek_pref_string(const char* key) {
     static std::string value;
     value = game && key ? game->app().prefs().getString(key) : std::string();
     return value.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int petek_text_field_at(float fx, float fy) {
+    return game && game->textFieldAt(fx, fy) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int petek_scene() {

@@ -186,6 +186,24 @@ def fill(page, fields):
         time.sleep(0.3)
 
 
+def phone_fill(page, fields):
+    """Taps each input field and types its text as a phone's on-screen keyboard does, into the
+    element the page focused for it, with a wrong last letter taken back by the delete key."""
+    for (x, y), text in fields:
+        page.tap(*to_css(x, y))
+        time.sleep(0.3)
+        focused = page.eval("document.activeElement === Module.petekPage.keyboard")
+        if not focused:
+            raise Failure("a tap on an input field did not raise the on-screen keyboard")
+        page.send("Input.insertText", {"text": text + "x"})
+        time.sleep(0.2)
+        page.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Backspace",
+                                             "code": "Backspace", "windowsVirtualKeyCode": 8})
+        page.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Backspace",
+                                             "code": "Backspace", "windowsVirtualKeyCode": 8})
+        time.sleep(0.3)
+
+
 def record(page, browser, sim, menu, url, diplomas):
     """Registers the game from the first profile and loads it into a second one."""
     name, password = "webtest%d" % (int(time.time()) % 100000), "kovan-sifre-42"
@@ -220,12 +238,14 @@ def record(page, browser, sim, menu, url, diplomas):
         (lx, ly), = sim.positions(settings, ["kayitliOyunYukle_B"])
         (kx, ky), (qx, qy), (yx, yy) = sim.positions(
             loading, ["kullaniciAdi_KO", "kullaniciSifre_KO", "kayitliOyunYukle_Onay_B"])
-        second.click(*to_css(sx, sy))
+        second.tap(*to_css(sx, sy))
         time.sleep(0.6)
-        second.click(*to_css(lx, ly))
+        second.tap(*to_css(lx, ly))
         time.sleep(0.6)
-        fill(second, [((kx, ky), name), ((qx, qy), password)])
-        second.click(*to_css(yx, yy))
+        # A phone: taps, and the on-screen keyboard's text (a slip corrected with its delete
+        # key).
+        phone_fill(second, [((kx, ky), name), ((qx, qy), password)])
+        second.tap(*to_css(yx, yy))
         second.wait_for("Module.ccall('petek_pref_int', 'number', ['string'], "
                         "['sonBulmacaNoEng']) === 2", 20, "the loaded record")
         check(pref_int(second, "diplomaMiktarim") == diplomas,

@@ -97,6 +97,64 @@ Module.preRun.push(function () {
    'wheel', 'resize', 'focus', 'blur'].forEach(function (type) {
     window.addEventListener(type, page.wake, {capture: true, passive: true});
   });
+  // The phone's on-screen keyboard: a browser raises it only for a focused text element, and
+  // only while it handles the touch that asked. A touch that lands on one of the game's input
+  // fields focuses a hidden input; what the keyboard types there goes to SDL as the key
+  // events of a hardware keyboard (characters as keypress, deleting as Backspace).
+  var keys = document.createElement('input');
+  keys.type = 'text';
+  keys.setAttribute('autocomplete', 'off');
+  keys.setAttribute('autocapitalize', 'off');
+  keys.setAttribute('autocorrect', 'off');
+  keys.setAttribute('spellcheck', 'false');
+  keys.setAttribute('aria-hidden', 'true');
+  keys.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
+                       'font-size:16px;border:0;padding:0;pointer-events:none;';
+  page.keyboard = keys;
+  var send = function (type, init) {
+    window.dispatchEvent(new KeyboardEvent(type, Object.assign({bubbles: true}, init)));
+  };
+  // One space stays in the hidden input, so that the keyboard's delete key has something to
+  // delete (an empty field reports nothing).
+  var rest = function () {
+    keys.value = ' ';
+    keys.setSelectionRange(1, 1);
+  };
+  keys.addEventListener('input', function (e) {
+    if (e.inputType && e.inputType.indexOf('delete') === 0) {
+      send('keydown', {key: 'Backspace', code: 'Backspace', keyCode: 8, which: 8});
+      send('keyup', {key: 'Backspace', code: 'Backspace', keyCode: 8, which: 8});
+    } else {
+      var text = typeof e.data === 'string' ? e.data : keys.value.replace(/^ /, '');
+      for (var ch of text) {
+        var code = ch.codePointAt(0);
+        send('keypress', {key: ch, charCode: code, which: code});
+      }
+    }
+    rest();
+  });
+  // Keys typed into the hidden input reach the window as they are; only the keyboard's text
+  // above stands for them, so they do not arrive twice.
+  keys.addEventListener('keydown', function (e) { e.stopPropagation(); });
+  keys.addEventListener('keypress', function (e) { e.stopPropagation(); });
+  keys.addEventListener('keyup', function (e) { e.stopPropagation(); });
+  var touchEnd = function (e) {
+    var canvas = Module.canvas;
+    var touch = e.changedTouches && e.changedTouches[0];
+    if (!canvas || !touch || !Module._petek_text_field_at) return;
+    var r = canvas.getBoundingClientRect();
+    var onField = Module._petek_text_field_at((touch.clientX - r.left) / r.width,
+                                              (touch.clientY - r.top) / r.height);
+    if (onField) {
+      if (!keys.parentNode) document.body.appendChild(keys);
+      rest();
+      keys.focus({preventScroll: true});
+    } else if (document.activeElement === keys) {
+      keys.blur();
+    }
+  };
+  window.addEventListener('touchend', touchEnd, {capture: true, passive: true});
+
   document.addEventListener('visibilitychange', function () {
     page.wake();
     // A hidden tab may be closed at any moment: what is in memory goes to IndexedDB now.
