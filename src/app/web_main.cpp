@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
     game = new WebGame(options, width, height);
     if (!game->ok()) {
         Log::error("web: the canvas could not be drawn into (see the lines above)");
+        web::showStartFailure();
         return 1;
     }
     emscripten_set_main_loop([] { game->step(); }, 0, 0);

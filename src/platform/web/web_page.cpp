@@ -8,6 +8,9 @@ EM_JS(int, petek_store_dirty, (), { return Module.petekPage.dirty ? 1 : 0; });
 EM_JS(void, petek_flush_store, (), { Module.petekPage.flush(); });
 EM_JS(void, petek_frame_presented, (), { Module.petekPage.presented(); });
 EM_JS(void, petek_show_ended, (), { Module.petekPage.ended(); });
+EM_JS(void, petek_show_start_failure, (), {
+    if (Module.onAbort) Module.onAbort("the canvas could not be drawn into");
+});
 // clang-format on
 
 namespace petek::web {
@@ -26,6 +29,10 @@ void noteFramePresented() {
 
 void showEnded() {
     petek_show_ended();
+}
+
+void showStartFailure() {
+    petek_show_start_failure();
 }
 
 } // namespace petek::web

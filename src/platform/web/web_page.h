@@ -25,4 +25,8 @@ void noteFramePresented();
 // itself.
 void showEnded();
 
+// The game could not start (no canvas to draw into): the page says so instead of its
+// loading line.
+void showStartFailure();
+
 } // namespace petek::web
