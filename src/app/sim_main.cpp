@@ -185,6 +185,9 @@ int main(int argc, char** argv) {
                  "petek-sim"};
     AppOptions opt;
     opt.assets = config::sourceAssetsDir;
+    // A script's output must not depend on when a worker thread finishes: a dictionary loads
+    // when the first word is looked up in it.
+    opt.dictionaryThread = false;
     std::string scriptPath;
     cli.add_option("--data-dir", opt.dataDir,
                    "keep the saved state in DIR (default: in memory only, so a script never "
@@ -199,6 +202,9 @@ int main(int argc, char** argv) {
                    "house (the window's: loads answer after half a second) or none")
         ->check(CLI::IsMember({"scripted", "house", "none"}))
         ->capture_default_str();
+    cli.add_option("--dict-dir", opt.dictionaryDir,
+                   "the hunspell dictionaries of the real-word line (tr_TR, en_US, de_DE)")
+        ->default_str(config::dictionaryDir);
     cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
     try {
         cli.parse(argc, argv);

@@ -35,6 +35,8 @@ fs::path fixture(const std::string& name) {
 AppOptions secenekler(const fs::path& assets) {
     AppOptions o;
     o.assets = assets;
+    // A dictionary loads only when a word is looked up, never behind a test's back.
+    o.dictionaryThread = false;
     return o;
 }
 

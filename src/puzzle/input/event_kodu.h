@@ -31,6 +31,8 @@ public:
     Image* zemin() const;
     std::string harf() const;
     // idle, selected, hint or wrong: what the player sees on the cell.
+    enum class Durum { Bekleme, Secili, Ipucu, Yanlis };
+    Durum gorunenDurum() const;
     std::string durum() const;
 
     void secilmisBoya(); // green background, white letter
@@ -40,6 +42,9 @@ private:
     void down();
     void enter();
     void temizle();
+    // Tap-to-select: what a press does while taps build the word.
+    void dokunmaBasisi(OlusanKelimeList& l);
+    bool sonHucreninKomsusu(const OlusanKelimeList& l) const;
     OlusanKelimeList* liste() const;
     Ref<OlusanKelimeList> olusanKelimeList;
 };
