@@ -49,4 +49,30 @@ add_custom_target(petek_web_page ALL
           --no-node
   COMMENT "Packing the assets for the page into ${petek_www}" VERBATIM)
 add_dependencies(petek_web_page petek_assets)
+
+# The dictionaries of the real-word line, packed apart (about 11 MB): the page fetches them
+# after its first frame, so that they never hold up the start.
+set(petek_dicts)
+set(petek_dict_files)
+foreach(lang tr_TR en_US de_DE)
+  foreach(ext aff dic)
+    set(f ${PETEK_DICTIONARY_DIR}/${lang}.${ext})
+    if(EXISTS ${f})
+      list(APPEND petek_dicts --preload ${f}@/dict/${lang}.${ext})
+      list(APPEND petek_dict_files ${f})
+    endif()
+  endforeach()
+endforeach()
+if(petek_dicts)
+  add_custom_command(OUTPUT ${petek_www}/petek-words.data ${petek_www}/petek-words.data.js
+    COMMAND ${Python3_EXECUTABLE} ${file_packager} ${petek_www}/petek-words.data ${petek_dicts}
+            --js-output=${petek_www}/petek-words.data.js --no-node
+    DEPENDS ${petek_dict_files}
+    COMMENT "Packing the dictionaries for the page" VERBATIM)
+  add_custom_target(petek_web_words ALL DEPENDS ${petek_www}/petek-words.data)
+  add_dependencies(petek-web petek_web_words)
+else()
+  message(WARNING "No hunspell dictionaries in ${PETEK_DICTIONARY_DIR}: the page's real-word "
+                  "line stays off")
+endif()
 add_dependencies(petek-web petek_web_page)

@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
     AppOptions options;
     options.dataDir = web::kDataDir;
     options.assets = web::kAssetsDir;
+    options.dictionaryDir = web::kDictionaryDir;
     // The page has one thread: the store folds its log into the file on the main thread.
     options.storeThread = false;
     // The house ads, as in the window (the build's choice).

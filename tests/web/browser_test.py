@@ -136,6 +136,9 @@ def play(args, work):
         check(w == WIDTH and h == HEIGHT and len(colours) > 20,
               "the menu is drawn (%dx%d screenshot, %d colours)" % (w, h, len(colours)))
         check(pref_int(page, "sonBulmacaNoEng") == 0, "a fresh profile starts at puzzle 0")
+        page.wait_for("FS.analyzePath('/dict/en_US.dic').exists && "
+                      "FS.analyzePath('/dict/tr_TR.aff').exists", 20, "the dictionaries")
+        check(True, "the real-word line's dictionaries arrive after the first frame")
 
         page.click(*to_css(play_x, play_y))
         page.wait_for("Module.ccall('petek_scene', 'number', [], []) === 1", 10, "the puzzle scene")

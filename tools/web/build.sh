@@ -46,7 +46,7 @@ fetch_sources() {
               -o "Dir::Cache::srcpkgcache=$apt/srcpkgcache.bin" -o "APT::Sandbox::User=root")
   apt-get "${opts[@]}" -q update
   (cd "$deps/src" && apt-get "${opts[@]}" -q source \
-    libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype sqlite3 libsodium)
+    libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype sqlite3 libsodium hunspell)
 }
 
 srcdir() { # the unpacked source folder of a Debian source package
@@ -137,23 +137,56 @@ build_sodium() {
   log "libsodium built"
 }
 
+build_hunspell() { # the real-word line's dictionaries
+  local b=$deps/b/hunspell
+  rm -rf "$b"
+  cp -a "$(srcdir hunspell)" "$b"
+  (cd "$b" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
+      --disable-shared --enable-static --disable-nls --without-ui --without-readline \
+      CXXFLAGS=-O2 > configure.log 2>&1 &&
+    emmake make -j"$jobs" -C src/hunspell install > make.log 2>&1 &&
+    emmake make install-pkgconfDATA >> make.log 2>&1) ||
+    { tail -40 "$b"/*.log; echo "web: building hunspell failed"; return 1; }
+  # The game includes <hunspell/hunspell.hxx>, as on the desktop, where the prefix is on the
+  # compiler's own path.
+  sed -i 's|^Cflags: -I${includedir}/hunspell$|Cflags: -I${includedir}/hunspell -I${includedir}|' \
+    "$prefix/lib/pkgconfig/hunspell.pc"
+  log "hunspell built"
+}
+
+# Libraries that came after the first set, each with a stamp of its own, so that a build
+# folder with the first set keeps it.
+build_later_deps() {
+  local stamp=$deps/hunspell.stamp
+  [ -f "$stamp" ] && return 0
+  [ -n "$(find "$deps/src" -maxdepth 1 -type d -name 'hunspell-[0-9]*' 2>/dev/null)" ] ||
+    fetch_sources
+  mkdir -p "$deps/b"
+  build_hunspell
+  touch "$stamp"
+}
+
 build_deps() {
   local stamp=$deps/built.stamp
   # Raise it when a library's recipe changes: the libraries are then built again.
   local recipe=1
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then return 0; fi
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
+    build_later_deps
+    return 0
+  fi
   local t0=$SECONDS
-  rm -rf "$prefix" "$deps/b"
+  rm -rf "$prefix" "$deps/b" "$deps"/*.stamp
   fetch_sources
   mkdir -p "$deps/b"
   # SDL2's configure alone takes minutes (every check runs emcc): the rest goes beside it.
   build_sdl2 & local sdl=$!
   build_sodium & local sodium=$!
   build_sqlite & local sqlite=$!
+  build_later_deps & local later=$!
   build_freetype
   wait $sdl
   build_sdl2_libs
-  wait $sodium && wait $sqlite
+  wait $sodium && wait $sqlite && wait $later
   # CLI11 is header-only; petek-sim finds it in the prefix, away from this machine's headers.
   mkdir -p "$prefix/include" "$prefix/share/cmake"
   cp -a /usr/include/CLI "$prefix/include/"
@@ -163,6 +196,11 @@ build_deps() {
 }
 
 build_game() {
+  # Libraries built after the game was configured: configure it again, so that it finds them.
+  if [ -f "$game/CMakeCache.txt" ] &&
+     [ -n "$(find "$deps" -maxdepth 1 -name '*.stamp' -newer "$game/CMakeCache.txt")" ]; then
+    rm -rf "$game"
+  fi
   if [ ! -f "$game/build.ninja" ]; then
     PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= \
       emcmake cmake -G Ninja -S "$root" -B "$game" -DCMAKE_BUILD_TYPE=Release \

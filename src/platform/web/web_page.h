@@ -10,6 +10,9 @@ namespace petek::web {
 inline constexpr const char* kDataDir = "/data";
 // The assets the page preloads into the module's file system.
 inline constexpr const char* kAssetsDir = "/assets";
+// The real-word line's dictionaries, which the page fetches after its first frame: a word
+// looked up before they are there finds no dictionary for the rest of the visit.
+inline constexpr const char* kDictionaryDir = "/dict";
 
 // Whether a file was written, truncated, created, renamed or removed since the last
 // flushStore(). The page notes every such call of the module's file system.
