@@ -64,11 +64,11 @@ def main():
     ap.add_argument("--idle", type=float, default=10.0)
     args = ap.parse_args()
 
-    for name in ("petek.wasm", "petek.js", "petek.data"):
+    for name in ("petek.wasm", "petek.js", "petek.data", "petek-words.data"):
         path = os.path.join(args.www, name)
         with open(path, "rb") as f:
             raw = f.read()
-        print("%-11s %9d bytes, gzip -9: %9d bytes" % (name, len(raw),
+        print("%-16s %9d bytes, gzip -9: %9d bytes" % (name, len(raw),
                                                        len(gzip.compress(raw, 9))))
 
     server = serve.PageServer(args.www, port=0, quiet=True)

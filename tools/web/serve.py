@@ -73,6 +73,16 @@ def wait_for_port(host, port, proc=None, timeout=20.0):
     raise RuntimeError("nothing answers on %s:%d after %.0f s" % (host, port, timeout))
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that goes away in the middle of a download (a closed tab) is no fault.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 class PageServer:
     """The static page server, with the record server when one is named."""
 
@@ -81,9 +91,8 @@ class PageServer:
         self.host = host
         self.config = {}
         handler = type("Handler", (PageHandler,), {"config": self.config, "quiet": quiet})
-        self.httpd = http.server.ThreadingHTTPServer(
-            (host, port), lambda *a, **k: handler(*a, directory=directory, **k))
-        self.httpd.daemon_threads = True
+        self.httpd = QuietServer((host, port),
+                                 lambda *a, **k: handler(*a, directory=directory, **k))
         self.port = self.httpd.server_address[1]
         self.origin = "http://%s:%d" % (host, self.port)
         self.record = None
