@@ -161,6 +161,16 @@ def play(args, work):
         page.screenshot(os.path.join(args.out, "after-touch.png"))
 
         settle(page)
+        # A second tab of the same browser waits while this one lives: it would write its
+        # older copy of the saved game over this one's.
+        tab = browser.new_page()
+        tab.navigate(url)
+        time.sleep(2.0)
+        check(tab.eval("!window.Module && document.getElementById('status').textContent"
+                       ".indexOf('another tab') >= 0"),
+              "a second tab waits and says the game is open in another tab")
+        tab.send("Page.close")
+
         load(page, url)
         check(pref_int(page, "sonBulmacaNoEng") == 2 and
               pref_int(page, "diplomaMiktarim") == diplomas,
