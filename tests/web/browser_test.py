@@ -6,8 +6,10 @@
 
 It serves the page on a free loopback port, waits for the first frame and takes a screenshot;
 starts "eng" from the menu, traces puzzle 0's answer with the mouse and puzzle 1's by touch;
-reloads the page and checks that the progress is still there; and, with a record server,
-registers the game under a name and loads it into a second browser profile (another device).
+checks that a second tab waits; closes the tab right after the last word and checks in a new
+tab, and after a reload, that the progress is still there; and, with a record server, registers
+the game under a name and loads it into a second browser profile (another device), typing there
+as a phone's on-screen keyboard does.
 Where the menu's buttons and the board's cells stand comes from petek-sim (the same build,
 under node) playing the same seed: the page shows the same boards.
 """
@@ -98,10 +100,6 @@ def load(page, url):
     return page.eval("Module.petekPage.firstFrameMs")
 
 
-def settle(page, timeout=20):
-    page.wait_for("Module.petekPage.settled()", timeout, "the store's copy into IndexedDB")
-
-
 def first_words(assets):
     with open(os.path.join(assets, "eng.txt"), encoding="utf-8") as f:
         lines = [l.strip() for l in f if l.strip()]
@@ -152,15 +150,6 @@ def play(args, work):
         check(earned > diplomas, "%s traced with the mouse pays diplomas (%d -> %d)"
               % (words[0], diplomas, earned))
 
-        time.sleep(0.4)
-        page.touch_drag([to_css(x, y) for x, y in second])
-        page.wait_for("Module.ccall('petek_pref_int', 'number', ['string'], "
-                      "['sonBulmacaNoEng']) === 2", 10, "puzzle 1 solved by touch")
-        check(True, "%s traced by touch solves puzzle 1" % words[1])
-        diplomas = pref_int(page, "diplomaMiktarim")
-        page.screenshot(os.path.join(args.out, "after-touch.png"))
-
-        settle(page)
         # A second tab of the same browser waits while this one lives: it would write its
         # older copy of the saved game over this one's.
         tab = browser.new_page()
@@ -171,10 +160,25 @@ def play(args, work):
               "a second tab waits and says the game is open in another tab")
         tab.send("Page.close")
 
+        time.sleep(0.4)
+        page.touch_drag([to_css(x, y) for x, y in second])
+        page.wait_for("Module.ccall('petek_pref_int', 'number', ['string'], "
+                      "['sonBulmacaNoEng']) === 2", 10, "puzzle 1 solved by touch")
+        check(True, "%s traced by touch solves puzzle 1" % words[1])
+        diplomas = pref_int(page, "diplomaMiktarim")
+        page.screenshot(os.path.join(args.out, "after-touch.png"))
+
+        # The tab goes at once, the moment the game has the progress: what the game took is
+        # in IndexedDB by then.
+        page.send("Page.close")
+        page = browser.new_page()
         load(page, url)
         check(pref_int(page, "sonBulmacaNoEng") == 2 and
               pref_int(page, "diplomaMiktarim") == diplomas,
-              "after a reload the progress is still there (puzzle 2, %d diplomas)" % diplomas)
+              "a tab closed right after the last word, opened again, still has the progress "
+              "(puzzle 2, %d diplomas)" % diplomas)
+        load(page, url)
+        check(pref_int(page, "sonBulmacaNoEng") == 2, "and so does a reload")
 
         if not record_server:
             print("skip - the record part: no petek-record-server in this build", flush=True)
