@@ -45,7 +45,10 @@ std::string EventKodu::harf() const {
 }
 
 EventKodu::Durum EventKodu::gorunenDurum() const {
-    auto* z = zemin();
+    return gorunenDurum(zemin());
+}
+
+EventKodu::Durum EventKodu::gorunenDurum(const Image* z) const {
     auto* l = liste();
     if (z && z->color == (l ? l->yanlisRenk : colors::red)) return Durum::Yanlis;
     if (gelindi) return Durum::Secili;

@@ -33,6 +33,8 @@ public:
     // idle, selected, hint or wrong: what the player sees on the cell.
     enum class Durum { Bekleme, Secili, Ipucu, Yanlis };
     Durum gorunenDurum() const;
+    // The same for a caller that keeps the cell's background (`zemin()`) at hand.
+    Durum gorunenDurum(const Image* zemin) const;
     std::string durum() const;
 
     void secilmisBoya(); // green background, white letter

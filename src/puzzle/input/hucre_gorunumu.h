@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
+#include "puzzle/input/event_kodu.h"
 
 namespace petek {
 
@@ -32,6 +33,18 @@ public:
 
     bool animated() const override { return true; }
     void animate(double dt, bool shown) override;
+
+private:
+    // The parts of the cell it dresses, found once: a board frame runs this for every cell, and
+    // looking them up by type each time cost more than the rest of the frame. A clone carries
+    // its template's parts, so they are found again for a cell of another object.
+    bool bagla();
+    const GameObject* bagliNesne_ = nullptr;
+    Ref<EventKodu> ev_;
+    Ref<Image> zemin_;
+    Ref<Image> evZemini_; // the background the cell's state is read from
+    Ref<GameObject> isaret_;
+    Ref<Text> harf_;
 };
 
 } // namespace petek
