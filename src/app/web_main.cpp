@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -145,7 +146,7 @@ private:
 
     void sleepIfIdle() {
         const std::int64_t idle = idleFor(*backend_, app_.engine());
-        if (idle <= 0 || app_.http().inFlight() > 0) return;
+        if (idle <= 0) return;
         sleeping_ = true;
         emscripten_pause_main_loop();
         if (idle != kIdleForever) {
