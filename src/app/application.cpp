@@ -11,7 +11,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
-#include "platform/net/curl_http_client.h"
+#include "platform/net/platform_http_client.h"
 #include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
@@ -42,7 +42,7 @@ Application::Application(const AppOptions& o) {
     }
     envanter_ = std::make_unique<Envanter>(*prefs_);
     random_ = o.seed ? std::make_unique<Random>(*o.seed) : std::make_unique<Random>();
-    http_ = std::make_unique<CurlHttpClient>();
+    http_ = makePlatformHttpClient();
     kayitAdresi_ = std::make_unique<KayitAdresi>(
         KayitAdresi{o.recordUrl.empty() ? config::recordUrl : o.recordUrl});
 
