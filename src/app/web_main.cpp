@@ -34,34 +34,8 @@ constexpr const char* kCanvas = "#canvas";
 // A frame longer than this (a tab in the background, a debugger) is not played in full, unless
 // the loop slept that long on purpose.
 constexpr std::int64_t kLongestFrame = 100'000;
-
-// The parts of the backend's interface that arrived with the window's idle rule, used when
-// they are there: a draw that reports whether it drew anything, and the backend's own next
-// change (a blinking caret). Without them every frame is drawn and the loop never sleeps.
-template <class B> bool drawFrame(B& backend, const Engine& engine) {
-    if constexpr (requires {
-                      { backend.draw(engine) } -> std::same_as<bool>;
-                  }) {
-        return backend.draw(engine);
-    } else {
-        backend.draw(engine);
-        return true;
-    }
-}
-
-// The engine's "no frame needed until something happens" (its kIdleForever).
-constexpr std::int64_t kIdleForever = std::numeric_limits<std::int64_t>::max();
-
-template <class B, class E> std::int64_t idleFor(const B& backend, const E& engine) {
-    if constexpr (requires { engine.idleMicros(); }) {
-        std::int64_t idle = engine.idleMicros();
-        if constexpr (requires { backend.idleMicros(); })
-            idle = std::min(idle, backend.idleMicros());
-        return idle;
-    } else {
-        return 0;
-    }
-}
+// Frames in a row that must show nothing new before the loop may sleep.
+constexpr int kQuietFrames = 3;
 
 class WebGame {
 public:
@@ -116,9 +90,12 @@ public:
             end();
             return;
         }
-        if (drawFrame(*backend_, engine)) {
+        if (backend_->draw(engine)) {
             backend_->present();
             web::noteFramePresented();
+            quiet_ = 0;
+        } else {
+            ++quiet_;
         }
         saveIfWritten();
         sleepIfIdle();
@@ -145,11 +122,14 @@ private:
     }
 
     void sleepIfIdle() {
-        const std::int64_t idle = idleFor(*backend_, app_.engine());
-        if (idle <= 0) return;
+        // An ad answer coming due counts as much as the game's own waits.
+        const std::int64_t idle = std::min(app_.idleMicros(), backend_->idleMicros());
+        // What behaviours move in their update() the engine cannot see: as in the window, the
+        // loop sleeps only once a few frames in a row have shown nothing new.
+        if (idle <= 0 || quiet_ < kQuietFrames) return;
         sleeping_ = true;
         emscripten_pause_main_loop();
-        if (idle != kIdleForever) {
+        if (idle != Engine::kIdleForever) {
             plannedSleep_ = idle;
             timer_ = emscripten_set_timeout(
                 [](void* self) {
@@ -171,6 +151,7 @@ private:
     std::unique_ptr<SdlBackend> backend_;
     double last_ = 0;
     std::int64_t plannedSleep_ = 0;
+    int quiet_ = 0;
     bool sleeping_ = false;
     int timer_ = 0;
 };
