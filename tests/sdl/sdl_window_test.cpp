@@ -775,6 +775,14 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     key(SDLK_BACKSPACE);
     step(*b);
     EXPECT_EQ(field.text, "ğü") << "one letter, not one byte";
+    // Typed text and the delete key keep their order when one wake-up brings both, as after a
+    // sleep: "a" then delete leaves the field as it was.
+    std::strcpy(t.text.text, "a");
+    push(t);
+    key(SDLK_BACKSPACE);
+    step(*b);
+    EXPECT_EQ(field.text, "ğü");
+    std::strcpy(t.text.text, "ğüş");
     EXPECT_GT(darkInField(shot(*b, "field-typed.png")), 60) << "typed letters are drawn dark";
     field.password = true;
     EXPECT_GT(darkInField(shot(*b, "field-masked.png")), 30);

@@ -137,7 +137,19 @@ struct Services {
 
 // An input event as a backend or the driver queues it.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Pause, Resume, TextInput, Quit };
+    // Erase is the delete key in a text field: queued with the typed text, so that the two
+    // keep the order they were typed in.
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Back,
+        Pause,
+        Resume,
+        TextInput,
+        Erase,
+        Quit
+    };
     Kind kind = Kind::PointerMove;
     int pointerId = 0;
     Vec2 position; // canvas units

@@ -194,10 +194,14 @@ void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
             break;
         }
         case InputEvent::Kind::TextInput:
+        case InputEvent::Kind::Erase:
             if (auto* o = focusedInput_.get(); o && insideCapture(*o))
                 for (auto& c : o->components())
                     if (c->takesText()) {
-                        c->onTextInput(e.text);
+                        if (e.kind == InputEvent::Kind::Erase)
+                            c->onErase();
+                        else
+                            c->onTextInput(e.text);
                         break;
                     }
             break;

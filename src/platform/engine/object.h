@@ -104,6 +104,8 @@ public:
     virtual bool takesText() const { return false; }
     virtual void setFocus(bool /*focused*/) {}
     virtual void onTextInput(std::string_view /*text*/) {}
+    // The delete key: the last character typed goes.
+    virtual void onErase() {}
     // Components that move with game time (animators) are stepped once a frame, with the
     // frame's game-time step and whether their object is shown.
     virtual bool animated() const { return false; }

@@ -255,9 +255,8 @@ void SdlBackend::Impl::handle(const SDL_Event& ev, Engine& engine, SdlBackend& o
         SDL_Keycode key = ev.key.keysym.sym;
         if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !ev.key.repeat) {
             engine.queueEvent({K::Back, 0, {}, {}});
-        } else if (key == SDLK_BACKSPACE) {
-            if (GameObject* o = engine.focusedInput())
-                if (auto* f = o->getComponent<InputField>()) f->text = utf::dropLast(f->text);
+        } else if (key == SDLK_BACKSPACE && engine.focusedInput()) {
+            engine.queueEvent({K::Erase, 0, {}, {}});
         }
         break;
     }

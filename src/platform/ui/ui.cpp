@@ -33,6 +33,10 @@ void InputField::onTextInput(std::string_view typed) {
         text = utf::dropLast(text);
 }
 
+void InputField::onErase() {
+    text = utf::dropLast(text);
+}
+
 void AudioSource::playOneShot(const std::string& clipPath) {
     if (clipPath.empty()) return;
     engine().audio().play({gameObject().name, clipPath, mute, volume});

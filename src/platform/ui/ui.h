@@ -99,6 +99,7 @@ public:
     void setFocus(bool on) override { focused = on; }
     // Appends typed text; the limit counts letters, so a Turkish letter is never cut in half.
     void onTextInput(std::string_view typed) override;
+    void onErase() override;
 };
 
 // A bar with a fill from 0 to 1, used as a progress / cooldown bar.

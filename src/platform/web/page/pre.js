@@ -93,7 +93,8 @@ Module.preRun.push(function () {
   });
   // A sleeping frame loop wakes on any input (SDL queues its own events from the same ones).
   ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'mousedown', 'mousemove',
-   'mouseup', 'touchstart', 'touchmove', 'touchend', 'touchcancel', 'keydown', 'keyup',
+   'mouseup', 'touchstart', 'touchmove', 'touchend', 'touchcancel', 'keydown', 'keypress', 'keyup',
+   'input',
    'wheel', 'resize', 'focus', 'blur'].forEach(function (type) {
     window.addEventListener(type, page.wake, {capture: true, passive: true});
   });
