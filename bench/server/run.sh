@@ -8,7 +8,10 @@
 #   bench/server/run.sh instances     one and two server instances on one PostgreSQL
 #
 # Settings through the environment: DURATION (seconds, 10), CONNECTIONS (64), PLAYERS (1024),
-# BUILD (build/bench), WRK_CPUS (cores for wrk, default the upper half of the machine).
+# BUILD (build/bench), WRK_CPUS (cores for wrk, default the upper half of the machine),
+# SERVER_ARGS (more options for every server started, e.g. a higher
+# --max-connections-per-address: wrk's connections all come from one address, which the
+# server caps at 128 by default).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -66,7 +69,8 @@ start_server() {
   local cpus=$1 db=$2
   shift 2
   local out=$work/server$RANDOM.out
-  taskset -c "$cpus" "$server_bin" --listen 127.0.0.1:0 --db "$db" --access-log none "$@" \
+  # shellcheck disable=SC2086 # SERVER_ARGS is a list of words
+  taskset -c "$cpus" "$server_bin" --listen 127.0.0.1:0 --db "$db" --access-log none "$@" ${SERVER_ARGS:-} \
     >"$out" 2>"$out.err" &
   pid=$!
   servers+=("$pid")
