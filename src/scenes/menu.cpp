@@ -473,7 +473,7 @@ void buildMenuScene(Engine& e) {
                   islem(ayar, &Ayarlar::oyunuSifirlaHAYIR), 36, "sifirlaHayir"));
 
         // Register dialog.
-        GameObject& kd = dialog(e, &icerik, "oyunuKayitAltinaAl_P", {0, -50}, {600, 740});
+        GameObject& kd = dialog(e, &icerik, "oyunuKayitAltinaAl_P", {0, -20}, {600, 800});
         kd.setActive(false);
         ayar.oyunuKayitAltinaAl_P = &kd;
         ayar.oyunumuKaydetMetni = &metin(e, &kd, "oyunumuKaydetMetni", {0, 235}, {540, 170}, 30);
@@ -488,7 +488,7 @@ void buildMenuScene(Engine& e) {
                          islem(ayar, &Ayarlar::oyunuKaydetIptal), 32, "iptalButon_OyunuKaydet"));
 
         // Load dialog; its message line sits directly in it.
-        GameObject& yd = dialog(e, &icerik, "kayitliOyunYukle_P", {0, -50}, {600, 740});
+        GameObject& yd = dialog(e, &icerik, "kayitliOyunYukle_P", {0, -20}, {600, 800});
         yd.setActive(false);
         ayar.kayitliOyunYukle_P = &yd;
         ayar.kayitliOyunYukleMetni =
@@ -504,7 +504,7 @@ void buildMenuScene(Engine& e) {
                   islem(ayar, &Ayarlar::kayitliOyunYukleIptal), 32, "iptalButon_OyunuYukle"));
 
         // Registered-information panel.
-        GameObject& bp = dialog(e, &icerik, "kayitliOyunBilgileri_P", {0, -50}, {600, 740});
+        GameObject& bp = dialog(e, &icerik, "kayitliOyunBilgileri_P", {0, -20}, {600, 800});
         bp.setActive(false);
         ayar.kayitliOyunBilgileri_P = &bp;
         ayar.kayitliOyunBilgilerimMetni =
