@@ -85,13 +85,18 @@ void addPuzzleCommands(Driver& d) {
         for (auto& w : a)
             for (int n : cellWord(dr.engine(), w))
                 cells.push_back(n);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            GameObject& c = dr.target({"cell", std::to_string(cells[i])});
-            Vec3 p = c.worldPosition();
+        // Every cell is found before the finger goes down: a drag naming a cell that is not on
+        // the board does nothing, instead of leaving the finger on the glass.
+        std::vector<Vec2> at;
+        for (int n : cells) {
+            Vec3 p = dr.target({"cell", std::to_string(n)}).worldPosition();
+            at.push_back({p.x, p.y});
+        }
+        for (std::size_t i = 0; i < at.size(); ++i) {
             if (i == 0)
-                dr.pointerDown({p.x, p.y});
+                dr.pointerDown(at[i]);
             else
-                dr.pointerMove({p.x, p.y});
+                dr.pointerMove(at[i]);
         }
         dr.pointerUp();
     });
