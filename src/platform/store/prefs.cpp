@@ -691,6 +691,32 @@ void Prefs::cacheStep(const Batch::Step& s) {
     }
 }
 
+std::string Prefs::describe(const Batch::Step& s) {
+    switch (s.op) {
+    case Batch::Op::SetInt:
+        return "set-int " + s.key + " " + std::to_string(s.ivalue);
+    case Batch::Op::SetString: {
+        std::string out = "set-string " + s.key + " ";
+        for (char c : s.svalue) {
+            if (c == '\\')
+                out += "\\\\";
+            else if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else
+                out += c;
+        }
+        return out;
+    }
+    case Batch::Op::Delete:
+        return "delete " + s.key;
+    case Batch::Op::DeleteAll:
+        return "delete-all";
+    }
+    return {};
+}
+
 void Prefs::write(const Batch::Step& s) {
     cacheStep(s);
     if (mode_ == Mode::Memory) return;
@@ -704,11 +730,14 @@ void Prefs::write(const Batch::Step& s) {
         Log::error("prefs: " + what + " not saved: the store is read-only");
         return;
     }
+    const std::string number = std::to_string(++writeNumber_);
+    if (observer_) note("begin " + number + " " + describe(s));
     int rc = db_->step(s);
     if (rc != SQLITE_OK) {
         db_->rollbackIfOpen();
         Log::error("prefs: " + what + " not saved: " + sqlite3_errstr(rc));
     }
+    if (observer_) note((rc == SQLITE_OK ? "saved " : "failed ") + number);
 }
 
 void Prefs::setInt(std::string_view key, int value) {
@@ -769,10 +798,17 @@ bool Prefs::apply(const Batch& batch) {
         return false;
     }
 
+    const std::string number = std::to_string(++writeNumber_);
+    if (observer_) {
+        note("begin " + number + " batch " + std::to_string(batch.size()));
+        for (auto& s : batch.steps_)
+            note("step " + number + " " + describe(s));
+    }
     int rc = db_->run(db_->begin.get());
     for (std::size_t i = 0; rc == SQLITE_OK && i < batch.steps_.size(); ++i)
         rc = db_->step(batch.steps_[i]);
     if (rc == SQLITE_OK) rc = db_->run(db_->commit.get());
+    if (observer_) note((rc == SQLITE_OK ? "saved " : "failed ") + number);
     if (rc != SQLITE_OK) {
         db_->rollbackIfOpen();
         Log::error("prefs: batch of " + std::to_string(batch.size()) +

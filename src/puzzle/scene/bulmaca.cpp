@@ -274,7 +274,16 @@ Sequence Bulmaca::geriSayim(int n) {
             bulmacaOlustur(sonraki + 1);
         } else if (bolum != static_cast<int>(bolumDizisi.size())) {
             Log::warning("Sona Geldim Normal Bulmaca->GeriSayım");
-            engine().prefs().set(anahtar::NormalKalinanBolum, bolum);
+            // The next chapter and its first puzzle land together: a game ended between two
+            // single writes would reopen in the new chapter at the old chapter's last number,
+            // past most of the chapter or past its end.
+            Prefs::Batch sonraki;
+            sonraki.set(anahtar::NormalKalinanBolum, bolum).set(anahtar::sonBulmacaNo, 0);
+            if (!engine().prefs().apply(sonraki)) {
+                // Not saved; this run still goes on in the new chapter.
+                engine().prefs().set(anahtar::sonBulmacaNo, 0);
+                engine().prefs().set(anahtar::NormalKalinanBolum, bolum);
+            }
             startSequence(bulmacayiCagir());
             bulmacaOlustur(0);
             startSequence(gecisIpucuOdul(bolumGecisOdulu));
