@@ -12,16 +12,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace petek;
 namespace fs = std::filesystem;
@@ -42,18 +38,6 @@ struct Options {
     double quitAfter = -1;
     fs::path writeLog;
 };
-
-// One line of the write log, whole, before the game goes on: a test that kills the game at any
-// moment finds every line whose write() returned.
-void appendLine(int fd, std::string line) {
-    line += '\n';
-    for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 
 // The window's host: one call of step() is one frame of the game, drawn and shown. The desktop
 // loop below calls it at the display's pace; another host (a browser page) can call it from its
@@ -190,14 +174,9 @@ int main(int argc, char** argv) {
     if (opt.app.dataDir.empty()) opt.app.dataDir = Prefs::defaultDataDir();
 
     Application app(opt.app);
-    if (!opt.writeLog.empty()) {
-        const int fd =
-            ::open(opt.writeLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            std::cerr << "petek: cannot open the write log " << opt.writeLog << "\n";
-            return 2;
-        }
-        app.prefs().setWriteObserver([fd](const std::string& line) { appendLine(fd, line); });
+    if (!opt.writeLog.empty() && !app.prefs().logWritesTo(opt.writeLog)) {
+        std::cerr << "petek: cannot open the write log " << opt.writeLog << "\n";
+        return 2;
     }
     SdlOptions window;
     window.width = opt.width;

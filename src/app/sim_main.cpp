@@ -204,6 +204,10 @@ int main(int argc, char** argv) {
                    "house (the window's: loads answer after half a second) or none")
         ->check(CLI::IsMember({"scripted", "house", "none"}))
         ->capture_default_str();
+    std::filesystem::path writeLog;
+    cli.add_option("--write-log", writeLog,
+                   "appends a line to FILE for every write of the saved game, before and after "
+                   "its commit (with --data-dir)");
     cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
     try {
         cli.parse(argc, argv);
@@ -238,6 +242,10 @@ int main(int argc, char** argv) {
     driver.addEarlierLog(opening.take());
     driver.step = [&app](std::int64_t micros) { app.frame(micros); };
     Prefs& prefs = app.prefs();
+    if (!writeLog.empty() && !prefs.logWritesTo(writeLog)) {
+        std::cerr << "petek-sim: cannot open the write log " << writeLog.string() << "\n";
+        return 2;
+    }
     driver.setInt = [&](const std::string& k, int v) { prefs.setInt(k, v); };
     driver.setString = [&](const std::string& k, const std::string& v) { prefs.setString(k, v); };
     driver.getInt = [&](const std::string& k) { return prefs.getInt(k); };

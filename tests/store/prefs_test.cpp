@@ -255,6 +255,7 @@ TEST(Prefs, BatchLandsWholeOnDiskAndInTheCache) {
 }
 
 TEST(Prefs, TheWriteObserverHearsEachWriteBeforeAndAfterItsCommit) {
+    LogCapture log;
     TempDir dir;
     auto p = Prefs::open(dir.path());
     std::vector<std::string> lines;
@@ -299,6 +300,23 @@ TEST(Prefs, TheWriteObserverHearsEachWriteBeforeAndAfterItsCommit) {
     m->setWriteObserver([&](const std::string& line) { lines.push_back(line); });
     m->setInt("a", 1);
     EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(linesWith(log, LogLevel::Error, "empty key"), 1);
+}
+
+TEST(Prefs, TheWriteLogFileHoldsEveryLineTold) {
+    TempDir dir;
+    const fs::path file = dir / "writes.log";
+    {
+        std::ofstream(file) << "an earlier run's line\n";
+        auto p = Prefs::open(dir / "data");
+        ASSERT_TRUE(p->logWritesTo(file));
+        p->setString("Mod", "eng");
+        // Read while the store is still open: each line is in the file once it is told.
+        std::ifstream in(file);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(all, "an earlier run's line\nbegin 1 set-string Mod eng\nsaved 1\n");
+        EXPECT_FALSE(p->logWritesTo(dir / "no-such-folder" / "writes.log"));
+    }
 }
 
 TEST(Prefs, BatchWithABadKeyLandsNothing) {

@@ -213,3 +213,120 @@ def violations(values, cat, keys):
     if not re.fullmatch(r"[A-Za-z]*", get("basilan", "")):
         out.append("basilan is not a button's word: %r" % get("basilan"))
     return out
+
+
+class WriteLog:
+    """The lines `--write-log` appends (Prefs::setWriteObserver), replayed over a state.
+
+    Each write is a transaction: "begin N WHAT" (or "begin N batch K" and K "step N WHAT"),
+    then "saved N" or "failed N" once its commit has returned. A program killed in between
+    leaves its last write pending: on disk it may have landed or not."""
+
+    def __init__(self):
+        self.state = {}  # key -> (kind, value), as the file holds it
+        self.pending = None  # the operations of a write begun and not answered
+        self.saved = 0
+        self.failed = []
+
+    @staticmethod
+    def _unescape(text):
+        out, i = [], 0
+        while i < len(text):
+            c = text[i]
+            if c == "\\" and i + 1 < len(text):
+                out.append({"n": "\n", "r": "\r", "\\": "\\"}.get(text[i + 1], text[i + 1]))
+                i += 2
+            else:
+                out.append(c)
+                i += 1
+        return "".join(out)
+
+    @classmethod
+    def _operation(cls, what):
+        op, _, rest = what.partition(" ")
+        if op == "set-int":
+            key, _, value = rest.partition(" ")
+            return ("set", key, "int", int(value))
+        if op == "set-string":
+            key, _, value = rest.partition(" ")
+            return ("set", key, "string", cls._unescape(value))
+        if op == "delete":
+            return ("delete", rest, None, None)
+        if op == "delete-all":
+            return ("delete-all", None, None, None)
+        raise ValueError("unknown write: " + what)
+
+    @staticmethod
+    def applied(state, operations):
+        state = dict(state)
+        for op, key, kind, value in operations:
+            if op == "set":
+                state[key] = (kind, value)
+            elif op == "delete":
+                state.pop(key, None)
+            else:
+                state.clear()
+        return state
+
+    def feed(self, lines, each_saved=None):
+        """Replays lines; each_saved(state) hears the state after every saved write: what a
+        program killed right then leaves on disk."""
+        ops, number, batch = None, None, 0
+        for line in lines:
+            if not line:
+                continue
+            word, _, rest = line.partition(" ")
+            if word == "begin":
+                if self.pending is not None:
+                    raise ValueError("a write began while another was pending: " + line)
+                number, _, what = rest.partition(" ")
+                if what.startswith("batch "):
+                    batch = int(what.split()[1])
+                    ops = []
+                else:
+                    batch = 0
+                    ops = [self._operation(what)]
+                self.pending = ops
+            elif word == "step":
+                n, _, what = rest.partition(" ")
+                if n != number or self.pending is None:
+                    raise ValueError("a step outside its batch: " + line)
+                self.pending.append(self._operation(what))
+            elif word in ("saved", "failed"):
+                if rest != number or self.pending is None:
+                    raise ValueError("an answer to no write: " + line)
+                if word == "saved":
+                    if batch and len(self.pending) != batch:
+                        raise ValueError("batch %s has %d steps, not %d"
+                                         % (number, len(self.pending), batch))
+                    self.state = self.applied(self.state, self.pending)
+                    self.saved += 1
+                    if each_saved:
+                        each_saved(self.state)
+                else:
+                    self.failed.append(number)
+                self.pending = None
+            else:
+                raise ValueError("not a line of the write log: " + line)
+
+    def possible(self):
+        """The states the file may hold now: the saved writes, with the pending one or not."""
+        states = [self.state]
+        if self.pending is not None:
+            states.append(self.applied(self.state, self.pending))
+        return states
+
+    def settle(self, state):
+        """After a check: the file holds state (one of possible()); go on from it."""
+        self.state = state
+        self.pending = None
+
+
+def as_read(state, keys):
+    """The values petek-sim's print-int and print-string show for a state of the file."""
+    out = {}
+    for name, kind in keys:
+        held = state.get(name)
+        default = 0 if kind == "int" else ""
+        out[name] = held[1] if held and held[0] == kind else default
+    return out

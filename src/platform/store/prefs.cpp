@@ -1,6 +1,7 @@
 #include "platform/store/prefs.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -387,7 +389,26 @@ bool isBusy(int rc) {
 
 Prefs::Prefs(Mode mode) : mode_(mode) {}
 
-Prefs::~Prefs() = default;
+Prefs::~Prefs() {
+    if (writeLog_ >= 0) ::close(writeLog_);
+}
+
+bool Prefs::logWritesTo(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    if (writeLog_ >= 0) ::close(writeLog_);
+    writeLog_ = fd;
+    setWriteObserver([fd](const std::string& text) {
+        const std::string line = text + "\n";
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+    });
+    return true;
+}
 
 std::unique_ptr<Prefs> Prefs::openInMemory() {
     return std::unique_ptr<Prefs>(new Prefs(Mode::Memory));

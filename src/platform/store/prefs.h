@@ -108,6 +108,9 @@ public:
     // "delete-all". The kill tests learn from it which writes a killed program had acknowledged.
     using WriteObserver = std::function<void(const std::string& line)>;
     void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+    // Appends those lines to FILE, each whole with one write() before the game goes on, so a
+    // test that kills the program finds every line told so far. False when it cannot be opened.
+    bool logWritesTo(const std::filesystem::path& file);
 
     // The application went to the background: make every write so far safe against a power cut.
     void onPause();
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<Db> db_;
     WriteObserver observer_;
     std::uint64_t writeNumber_ = 0;
+    int writeLog_ = -1;
 };
 
 } // namespace petek
