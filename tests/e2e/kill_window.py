@@ -264,7 +264,7 @@ def main():
         # writes; or the instant the write log shows a write begun, to land inside a commit.
         how = rng.choice(("while", "after-write", "at-write"))
         rnd = Round(args, env, rng, wid, positions, answers)
-        deadline = time.monotonic() + rng.uniform(0.2, 4.0)
+        deadline = time.monotonic() + rng.uniform(0.1, 2.5)
         play(rnd, scene, deadline, how == "after-write")
         if how == "after-write":
             time.sleep(rng.uniform(0, 0.03))
