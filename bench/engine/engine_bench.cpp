@@ -1,4 +1,5 @@
-// One headless frame of a scene of 200 objects, 20 of them with a waiting timed sequence.
+// One headless frame of a scene of 200 objects, 20 of them with a waiting timed sequence; and
+// the same scene ten and a hundred times over, to show how a frame grows with the objects.
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/ui/ui.h"
@@ -24,14 +25,15 @@ public:
     void start() override { startSequence(loop()); }
 };
 
-void BM_Frame200Objects20Sequences(benchmark::State& state) {
+void BM_FrameObjectsSequences(benchmark::State& state) {
+    const int groups = static_cast<int>(state.range(0)) / 10;
     Engine e;
     HeadlessDevice device;
     HeadlessAudio audio;
     e.setDevice(&device);
     e.setAudio(&audio);
-    e.registerScene(0, [](Engine& en) {
-        for (int i = 0; i < 20; ++i) {
+    e.registerScene(0, [groups](Engine& en) {
+        for (int i = 0; i < groups; ++i) {
             GameObject& group = en.createObject("group" + std::to_string(i));
             group.addComponent<Waiter>();
             for (int k = 0; k < 9; ++k) {
@@ -50,7 +52,7 @@ void BM_Frame200Objects20Sequences(benchmark::State& state) {
         e.frame(clock.nextFrameMicros());
     state.counters["sequences"] = static_cast<double>(e.runningSequenceCount());
 }
-BENCHMARK(BM_Frame200Objects20Sequences);
+BENCHMARK(BM_FrameObjectsSequences)->Arg(200)->Arg(2000)->Arg(20000);
 
 } // namespace
 

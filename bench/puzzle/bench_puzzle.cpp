@@ -1,6 +1,7 @@
-// The puzzle scene without a window, on a one-puzzle catalogue of 28 letters (the whole
-// board): building the board (goal under 200 microseconds) and one frame of the scene with
-// the full board on it (goal under 30 microseconds).
+// The puzzle scene without a window, on one-puzzle catalogues of 4, 12 and 28 letters (28 is the
+// whole board): building the board (goal under 200 microseconds at 28) and one frame of the
+// scene with the board on it (goal under 30 microseconds at 28). The smaller boards show how
+// both costs grow with the number of cells.
 
 #include <benchmark/benchmark.h>
 
@@ -19,23 +20,25 @@ namespace {
 
 using namespace petek;
 
-// One engine with the puzzle scene loaded in "eng" mode on the bench's own catalogue.
-AppOptions secenekler() {
+// One engine with the puzzle scene loaded in "eng" mode on the bench's catalogue of one puzzle
+// of `harf` letters.
+AppOptions secenekler(int harf) {
     AppOptions o;
-    o.assets = std::filesystem::path(PETEK_SOURCE_DIR) / "bench" / "puzzle" / "fixtures";
+    o.assets = std::filesystem::path(PETEK_SOURCE_DIR) / "bench" / "puzzle" / "fixtures" /
+               ("n" + std::to_string(harf));
     o.seed = 1;
     return o;
 }
 
 struct Sahne {
     LogCapture quiet;
-    Application app{secenekler()};
+    Application app;
     Engine& engine = app.engine();
     HeadlessDevice device;
     HeadlessAudio audio;
     FrameClock clock;
 
-    Sahne() {
+    explicit Sahne(int harf) : app(secenekler(harf)) {
         engine.setDevice(&device);
         engine.setAudio(&audio);
         app.prefs().set(anahtar::Mod, "eng");
@@ -51,13 +54,17 @@ struct Sahne {
     }
 };
 
-void BM_TahtaKur28(benchmark::State& state) {
-    Sahne s;
+bool tamTahta(Sahne& s, benchmark::State& state) {
+    const auto harf = static_cast<std::size_t>(state.range(0));
+    if (s.bulmaca().suankiKelimeninHarfleri.size() == harf) return true;
+    state.SkipWithError("the bench catalogue did not give a board of that many letters");
+    return false;
+}
+
+void BM_TahtaKur(benchmark::State& state) {
+    Sahne s(static_cast<int>(state.range(0)));
     Bulmaca& b = s.bulmaca();
-    if (b.suankiKelimeninHarfleri.size() != 28) {
-        state.SkipWithError("the bench catalogue did not give a 28-letter board");
-        return;
-    }
+    if (!tamTahta(s, state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         for (auto& ref : b.suankiKelimeninHarfleri)
@@ -70,14 +77,11 @@ void BM_TahtaKur28(benchmark::State& state) {
     }
     state.counters["cells"] = static_cast<double>(b.suankiKelimeninHarfleri.size());
 }
-BENCHMARK(BM_TahtaKur28)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TahtaKur)->Arg(4)->Arg(12)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 void BM_KareTamTahta(benchmark::State& state) {
-    Sahne s;
-    if (s.bulmaca().suankiKelimeninHarfleri.size() != 28) {
-        state.SkipWithError("the bench catalogue did not give a 28-letter board");
-        return;
-    }
+    Sahne s(static_cast<int>(state.range(0)));
+    if (!tamTahta(s, state)) return;
     std::int64_t n = 0;
     for (auto _ : state) {
         s.frame();
@@ -88,7 +92,7 @@ void BM_KareTamTahta(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_KareTamTahta)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KareTamTahta)->Arg(4)->Arg(12)->Arg(28)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

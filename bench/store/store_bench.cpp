@@ -1,7 +1,9 @@
 // Preference store costs: a cached read, a durable single-key write (median, p99, max), and,
 // side by side, rewriting the whole key set as one XML file with fsync and rename per write.
 //
-// store_bench [--dir DIR] [--writes N] [--xml-writes N]
+// store_bench [--dir DIR] [--writes N] [--xml-writes N] [--extra-keys N]
+// --extra-keys adds N more integer keys to both sides first, to show how a write grows with the
+// number of keys kept.
 // DIR must be on the disk being measured (not tmpfs); it is created and emptied.
 #include <algorithm>
 #include <chrono>
@@ -54,9 +56,11 @@ double microsSince(Clock::time_point t0) {
 // temporary file, syncs it and renames it over the old one.
 class XmlPrefs {
 public:
-    explicit XmlPrefs(fs::path dir) : file_(dir / "prefs.xml"), tmp_(dir / "prefs.xml.tmp") {
+    XmlPrefs(fs::path dir, int extraKeys) : file_(dir / "prefs.xml"), tmp_(dir / "prefs.xml.tmp") {
         for (const petek::KeyInfo& k : petek::anahtar::tumAnahtarlar)
             if (k.kind != petek::KeyKind::Secret) values_.push_back({k.name, k.kind, 0, ""});
+        for (int i = 0; i < extraKeys; ++i)
+            values_.push_back({"ek" + std::to_string(i), petek::KeyKind::Int, i, ""});
     }
 
     bool setInt(const char* key, int v) {
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
     fs::path dir = "store-bench-data";
     int writes = 10000;
     int xmlWrites = 10000;
+    int extraKeys = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--dir"))
             dir = argv[i + 1];
@@ -113,6 +118,8 @@ int main(int argc, char** argv) {
             writes = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--xml-writes"))
             xmlWrites = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--extra-keys"))
+            extraKeys = std::max(0, std::atoi(argv[i + 1]));
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -129,6 +136,14 @@ int main(int argc, char** argv) {
     for (const petek::KeyInfo& k : petek::anahtar::tumAnahtarlar) {
         if (k.kind == petek::KeyKind::Int) prefs->setInt(k.name, 1);
         if (k.kind == petek::KeyKind::String) prefs->setString(k.name, "normal");
+    }
+    if (extraKeys > 0) {
+        Prefs::Batch b;
+        for (int i = 0; i < extraKeys; ++i)
+            b.setInt("ek" + std::to_string(i), i);
+        prefs->apply(b);
+        prefs->checkpoint();
+        std::printf("extra keys: %d\n", extraKeys);
     }
 
     // Cached reads: what the puzzle scene does every frame.
@@ -177,7 +192,7 @@ int main(int argc, char** argv) {
     std::printf("onPause (checkpoint, sync, truncate)  %9.1f us\n", microsSince(t0));
 
     fs::create_directories(dir / "xml");
-    XmlPrefs xml(dir / "xml");
+    XmlPrefs xml(dir / "xml", extraKeys);
     std::vector<double> theirs;
     theirs.reserve(static_cast<std::size_t>(xmlWrites));
     for (int i = 0; i < xmlWrites; ++i) {

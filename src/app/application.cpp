@@ -13,6 +13,7 @@
 #include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
+#include "platform/words/word_lookup.h"
 #include "scenes/scenes.h"
 
 namespace petek {
@@ -43,6 +44,10 @@ Application::Application(const AppOptions& o) {
     kayitAdresi_ = std::make_unique<KayitAdresi>(
         KayitAdresi{o.recordUrl.empty() ? config::recordUrl : o.recordUrl});
 
+    words_ = openWordLookup(o.dictionaryDir.empty() ? std::filesystem::path(config::dictionaryDir)
+                                                    : o.dictionaryDir,
+                            o.dictionaryThread ? WordThreads::Background : WordThreads::None);
+
     engine_ = std::make_unique<Engine>();
     // The house ads draw their layer in the engine, in the interface language saved now.
     HouseAdsOptions house;
@@ -71,6 +76,7 @@ Application::Application(const AppOptions& o) {
     engine_->setServices(s);
     engine_->provide(*envanter_);
     engine_->provide(*kayitAdresi_);
+    engine_->provide<WordLookup>(*words_);
     registerGameScenes(*engine_);
 }
 
@@ -79,6 +85,7 @@ Application::~Application() {
     // with the client.
     engine_.reset();
     http_.reset();
+    words_.reset();
     prefs_->onPause();
 }
 

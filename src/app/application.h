@@ -23,6 +23,7 @@ struct KayitAdresi;
 class Prefs;
 class Random;
 class Resources;
+class WordLookup;
 
 // Which ads platform serves the interstitials: none (every load fails), the house ads, or the
 // house ads with the network in a script's hands (petek-sim).
@@ -41,6 +42,10 @@ struct AppOptions {
     // The online game record's endpoint; the build's own when empty.
     std::string recordUrl;
     AdsChoice ads = AdsChoice::None;
+    // The dictionaries of the real-word line; the build's folder when empty. Hosts without
+    // threads load a dictionary when it is first asked.
+    std::filesystem::path dictionaryDir;
+    bool dictionaryThread = true;
 };
 
 class Application {
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<Random> random_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<KayitAdresi> kayitAdresi_;
+    std::unique_ptr<WordLookup> words_;
     std::unique_ptr<Engine> engine_;
 };
 

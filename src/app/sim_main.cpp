@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
                  "petek-sim"};
     AppOptions opt;
     opt.assets = config::sourceAssetsDir;
+    // A script's output must not depend on when a worker thread finishes: a dictionary loads
+    // when the first word is looked up in it.
+    opt.dictionaryThread = false;
     std::string scriptPath;
     cli.add_option("--data-dir", opt.dataDir,
                    "keep the saved state in DIR (default: in memory only, so a script never "
@@ -208,6 +211,9 @@ int main(int argc, char** argv) {
     cli.add_option("--write-log", writeLog,
                    "appends a line to FILE for every write of the saved game, before and after "
                    "its commit (with --data-dir)");
+    cli.add_option("--dict-dir", opt.dictionaryDir,
+                   "the hunspell dictionaries of the real-word line (tr_TR, en_US, de_DE)")
+        ->default_str(config::dictionaryDir);
     cli.add_option("script", scriptPath, "the script to run, or - for standard input")->required();
     try {
         cli.parse(argc, argv);

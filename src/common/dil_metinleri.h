@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace petek::diller {
@@ -139,6 +140,34 @@ struct ReklamMetinleri {
     const char* isaret;
 };
 
+// The settings' display-and-touch dialog, and the line under a refused word that the
+// dictionary knows.
+struct ErisimMetinleri {
+    const char* buton; // the settings entry that opens the dialog
+    const char* baslik;
+    const char* harfBoyutu;
+    const char* normal;
+    const char* buyuk;
+    const char* yuksekKontrast;
+    const char* dokunarakSec;
+    const char* acik;
+    const char* kapali;
+    const char* tamam;
+    const char* gercekKelime;
+};
+
+// Progress: the mode panel's counters, the chapter's summary, and the online record's sync
+// line. "{k}", "{i}" and "{t}" stand for the words, the hints and the time; `tarihBicimi` is
+// the strftime pattern of that time.
+struct IlerlemeMetinleri {
+    const char* bolum;
+    const char* bolumOzeti;
+    const char* kayitYok;
+    const char* kaydedildi;
+    const char* kayitHatasi;
+    const char* tarihBicimi;
+};
+
 // Every interface text of one language.
 struct Metinler {
     MenuMetinleri menu;
@@ -150,6 +179,8 @@ struct Metinler {
     KartMetinleri kartlar;
     MenuEkMetinleri menuEk;
     ReklamMetinleri reklam;
+    ErisimMetinleri erisim;
+    IlerlemeMetinleri ilerleme;
 };
 
 // Turkish.
@@ -181,6 +212,11 @@ inline constexpr Metinler turkceMetinler{
      "GERİ"},
     {"İpucu\n\nÜretimi", "DİL SEÇİN", "Bağlantı açılamadı: tarayıcı bulunamadı."},
     {"Reklam"},
+    {"Görünüm ve\n\nDokunma", "GÖRÜNÜM VE DOKUNMA", "Harf boyutu", "Normal", "Büyük",
+     "Yüksek kontrast", "Dokunarak seç", "Açık", "Kapalı", "Tamam",
+     "Gerçek kelime, ama bu bulmacada yok."},
+    {"Bölüm", "Bu bölümde {k} kelime buldun, {i} ipucu kullandın.", "Henüz sunucuya kaydedilmedi.",
+     "Sunucuya kaydedildi: {t}", "Son yükleme başarısız: {t}", "%d.%m.%Y %H:%M"},
 };
 
 // English.
@@ -210,6 +246,10 @@ inline constexpr Metinler ingilizceMetinler{
     {"Hint\n\nCrafting", "CHOOSE A LANGUAGE",
      "The link could not be opened: no browser was found."},
     {"Ad"},
+    {"Display\n\nand Touch", "DISPLAY AND TOUCH", "Letter size", "Normal", "Large", "High contrast",
+     "Tap to select", "On", "Off", "Done", "A real word, but not in this puzzle."},
+    {"Chapter", "This chapter: {k} words found, {i} hints used.", "Not saved to the server yet.",
+     "Saved to the server: {t}", "Last upload failed: {t}", "%Y-%m-%d %H:%M"},
 };
 
 // German.
@@ -241,6 +281,12 @@ inline constexpr Metinler almancaMetinler{
     {"Tipp-\n\nWerkstatt", "SPRACHE WÄHLEN",
      "Der Link konnte nicht geöffnet werden: kein Browser gefunden."},
     {"Anzeige"},
+    {"Anzeige und\n\nBedienung", "ANZEIGE UND BEDIENUNG", "Buchstabengröße", "Normal", "Groß",
+     "Hoher Kontrast", "Antippen zum Wählen", "An", "Aus", "Fertig",
+     "Echtes Wort, aber nicht in diesem Rätsel."},
+    {"Kapitel", "Dieses Kapitel: {k} Wörter gefunden, {i} Tipps genutzt.",
+     "Noch nicht auf dem Server gespeichert.", "Auf dem Server gespeichert: {t}",
+     "Letzter Upload fehlgeschlagen: {t}", "%d.%m.%Y %H:%M"},
 };
 
 // The texts of a language index (0 Turkish, 1 English, every other index German, as the
@@ -258,6 +304,15 @@ constexpr int indeks(std::string_view dilKimligi, int yoksa) {
            : dilKimligi == "eng"    ? ingilizce
            : dilKimligi == "german" ? almanca
                                     : yoksa;
+}
+
+// The text with every "{name}" replaced by its value.
+inline std::string doldur(std::string_view kalip, std::string_view ad, std::string_view deger) {
+    std::string out(kalip);
+    for (std::size_t at = out.find(ad); at != std::string::npos;
+         at = out.find(ad, at + deger.size()))
+        out.replace(at, ad.size(), deger);
+    return out;
 }
 
 } // namespace petek::diller

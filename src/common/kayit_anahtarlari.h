@@ -32,13 +32,26 @@ inline constexpr IntKey BolumdeKullanilanIpucuMiktari{"BolumdeKullanilanIpucuMik
 inline constexpr StringKey dil{"dil"};
 inline constexpr StringKey basilan{"basilan"};
 inline constexpr IntKey sesDurum{"sesDurum"};
+// Accessibility, all off (0) when absent: letter size (0 normal, 1 large), the high-contrast
+// palette (0 off, 1 on) and tap-to-select (0 off, 1 on).
+inline constexpr IntKey harfBoyutu{"harfBoyutu"};
+inline constexpr IntKey yuksekKontrast{"yuksekKontrast"};
+inline constexpr IntKey dokunarakSec{"dokunarakSec"};
+
+// Normal mode: hints spent on the finished boards of the chapter in play, shown when the
+// chapter ends.
+inline constexpr IntKey bolumIpucuToplami{"bolumIpucuToplami"};
 
 // Online game record.
 inline constexpr StringKey oyun{"oyun"};
 inline constexpr StringKey kullaniciAdi{"kullaniciAdi"};
 inline constexpr SecretKey kullaniciSifre{"kullaniciSifre"};
+// When the progress last reached the server, and when an upload last failed: seconds since
+// 1970 in decimal (a string, past the 32-bit integers' year 2038); empty when never.
+inline constexpr StringKey sonKayitZamani{"sonKayitZamani"};
+inline constexpr StringKey sonKayitHatasi{"sonKayitHatasi"};
 
-inline constexpr std::array<KeyInfo, 20> tumAnahtarlar{
+inline constexpr std::array<KeyInfo, 26> tumAnahtarlar{
     keyInfo(IpucuMiktarim),
     keyInfo(diplomaMiktarim),
     keyInfo(beyinMiktarim),
@@ -59,6 +72,12 @@ inline constexpr std::array<KeyInfo, 20> tumAnahtarlar{
     keyInfo(oyun),
     keyInfo(kullaniciAdi),
     keyInfo(kullaniciSifre),
+    keyInfo(harfBoyutu),
+    keyInfo(yuksekKontrast),
+    keyInfo(dokunarakSec),
+    keyInfo(bolumIpucuToplami),
+    keyInfo(sonKayitZamani),
+    keyInfo(sonKayitHatasi),
 };
 
 } // namespace petek::anahtar

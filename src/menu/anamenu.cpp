@@ -5,6 +5,7 @@
 #include "common/sahneler.h"
 #include "items/envanter.h"
 #include "menu/ayarlar.h"
+#include "menu/mod_ilerlemesi.h"
 #include "menu/sahne_gecis.h"
 #include "menu/ses_manager.h"
 #include "petek/build_config.h"
@@ -263,6 +264,7 @@ void Anamenu::dil(int dil_ID) {
                        y.oyunumuKaydetMetni, y.iptalButon, y.oyunuKaydet_Kaydet, y.yukleButon,
                        y.kayitliBilgilerimButon, y.kullaniciAdim, y.sifrem, y.tamamButon,
                        y.cikisMetni);
+        a->erisimMetinleri(diller::metinler(i).erisim);
     }
     const auto& ek = diller::metinler(i).menuEk;
     etiketYaz(yoldas_B, ek.ipucuUretimi);
@@ -270,6 +272,25 @@ void Anamenu::dil(int dil_ID) {
     for (std::size_t k = 0; k < dilSecili_I.size(); ++k)
         goster(dilSecili_I[k], static_cast<int>(k) == i);
     goster(dilSec_P, false);
+    ilerlemeleriYaz(i);
+}
+
+void Anamenu::ilerlemeleriYaz(int i) {
+    const auto& metin = diller::metinler(i).ilerleme;
+    auto yaz = [&](IlerlemeGostergesi& g, const std::string& kimlik) {
+        ModIlerlemesi ilerleme =
+            modIlerlemesi(modBul(kimlik), engine().prefs(), engine().resources(), metin);
+        if (Scrollbar* c = g.cubuk.get()) c->setSize(ilerleme.oran);
+        if (Text* t = g.yazi.get()) t->text = ilerleme.metin;
+    };
+    for (auto& g : modIlerlemeleri)
+        yaz(g, g.mod);
+    // The play tile starts English and German at once: it shows that mode's progress, and
+    // in Turkish none, as its mode panel shows each.
+    const bool tek = i != diller::turkce;
+    if (Scrollbar* c = oynaIlerlemesi.cubuk.get()) c->gameObject().setActive(tek);
+    if (Text* t = oynaIlerlemesi.yazi.get()) t->gameObject().setActive(tek);
+    if (tek) yaz(oynaIlerlemesi, i == diller::ingilizce ? "eng" : "german");
 }
 
 void Anamenu::dileGore(const std::string& market, const std::string& profil,

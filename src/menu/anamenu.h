@@ -42,6 +42,15 @@ public:
     Ref<Text> dilSecBaslik_T;
     std::vector<Ref<GameObject>> dilSecili_I;
     Ref<Notice> bildirim;
+    // Progress: a bar and a counter for each mode on the mode panel, and on the play tile for
+    // the mode it starts at once in English and German.
+    struct IlerlemeGostergesi {
+        std::string mod; // the identifier saved under "Mod"
+        Ref<Scrollbar> cubuk;
+        Ref<Text> yazi;
+    };
+    std::vector<IlerlemeGostergesi> modIlerlemeleri;
+    IlerlemeGostergesi oynaIlerlemesi;
 
     void start() override;
     void update() override;
@@ -66,6 +75,9 @@ public:
     void sisteminDili();
     void dileGore(const std::string& market, const std::string& profil, const std::string& ayarlar,
                   const std::string& yildiz, const std::string& basla, const std::string& dil);
+
+    // Fills the progress bars and counters from the saved state.
+    void ilerlemeleriYaz(int dilIndeksi);
 
 private:
     void paneliAc(const Ref<GameObject>& panel);

@@ -15,6 +15,9 @@
 #include "platform/net/await.h"
 #include "platform/store/prefs.h"
 
+#include <chrono>
+#include <ctime>
+
 namespace petek {
 
 namespace {
@@ -75,8 +78,8 @@ void Ayarlar::sesiUygula(bool kapali) {
 }
 
 void Ayarlar::listeyeDon() {
-    for (auto* p :
-         {&oyunuSifirla_P, &oyunuKayitAltinaAl_P, &kayitliOyunYukle_P, &kayitliOyunBilgileri_P})
+    for (auto* p : {&oyunuSifirla_P, &oyunuKayitAltinaAl_P, &kayitliOyunYukle_P,
+                    &kayitliOyunBilgileri_P, &erisim_P})
         goster(*p, false);
     goster(ayarlardakiButunButonlar, true);
     kapatButonu(true);
@@ -100,7 +103,102 @@ void Ayarlar::oyunuSifirlaHAYIR() {
     kapatButonu(true);
 }
 
+// ---------------------------------------------------------------- display and touch
+
+void Ayarlar::erisimAc() {
+    erisimSeciminiGoster();
+    goster(erisim_P, true);
+    kapatButonu(false);
+}
+
+void Ayarlar::erisimKapat() {
+    goster(erisim_P, false);
+    kapatButonu(true);
+}
+
+void Ayarlar::erisimDegis(const std::string& ad, int deger) {
+    for (const auto& s : erisimSecenekleri)
+        if (s.anahtar && ad == s.anahtar->name) {
+            // Only the two values the dialog offers are ever written.
+            engine().prefs().set(*s.anahtar, deger == 1 ? 1 : 0);
+            break;
+        }
+    erisimSeciminiGoster();
+}
+
+void Ayarlar::erisimSeciminiGoster() {
+    for (const auto& s : erisimSecenekleri)
+        if (s.anahtar) goster(s.secili, engine().prefs().get(*s.anahtar) == s.deger);
+}
+
+void Ayarlar::erisimMetinleri(const diller::ErisimMetinleri& m) {
+    yaz(erisimButonu, m.buton);
+    yaz(erisimBaslik, m.baslik);
+    yaz(harfBoyutuYazisi, m.harfBoyutu);
+    yaz(yuksekKontrastYazisi, m.yuksekKontrast);
+    yaz(dokunarakSecYazisi, m.dokunarakSec);
+    const char* secenekler[] = {m.normal, m.buyuk, m.kapali, m.acik, m.kapali, m.acik};
+    for (std::size_t i = 0; i < erisimSecenekYazilari.size() && i < 6; ++i)
+        yaz(erisimSecenekYazilari[i], secenekler[i]);
+    yaz(erisimTamam, m.tamam);
+    kayitDurumuYaz();
+}
+
+// ---------------------------------------------------------------- sync line
+
+namespace {
+
+// Seconds since 1970, as the sync keys keep them.
+std::string simdi() {
+    using namespace std::chrono;
+    return std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+// A kept time in the player's local time, in the language's pattern; empty when unreadable.
+std::string yerelZaman(const std::string& saniye, const char* kalip) {
+    long long t = 0;
+    try {
+        std::size_t kullanilan = 0;
+        t = std::stoll(saniye, &kullanilan);
+        if (kullanilan != saniye.size()) return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::time_t zaman = static_cast<std::time_t>(t);
+    std::tm yerel{};
+    if (!localtime_r(&zaman, &yerel)) return {};
+    char out[64];
+    std::size_t n = std::strftime(out, sizeof out, kalip, &yerel);
+    return std::string(out, n);
+}
+
+} // namespace
+
+void Ayarlar::kayitDurumuYaz() {
+    Text* t = kayitDurumu_T.get();
+    if (!t) return;
+    const Prefs& p = engine().prefs();
+    const auto& M = diller::metinler(diller::indeks(p.get(anahtar::dil), diller::turkce)).ilerleme;
+    const std::string tamam = p.get(anahtar::sonKayitZamani), hata = p.get(anahtar::sonKayitHatasi);
+    auto sayi = [](const std::string& s) {
+        try {
+            return std::stoll(s);
+        } catch (const std::exception&) {
+            return 0LL;
+        }
+    };
+    const std::string hataZamani = yerelZaman(hata, M.tarihBicimi);
+    const std::string tamamZamani = yerelZaman(tamam, M.tarihBicimi);
+    if (!hataZamani.empty() && (tamamZamani.empty() || sayi(hata) >= sayi(tamam)))
+        t->text = diller::doldur(M.kayitHatasi, "{t}", hataZamani);
+    else if (!tamamZamani.empty())
+        t->text = diller::doldur(M.kaydedildi, "{t}", tamamZamani);
+    else
+        t->text = M.kayitYok;
+}
+
 void Ayarlar::oyunKayitDurumu() {
+    kayitDurumuYaz();
     bool kayitli = engine().prefs().get(anahtar::oyun) == "kayitli";
     goster(kayitliOyunBilgilerim_B, kayitli);
     goster(oyunKayitAltinaAl_B, !kayitli);
@@ -202,11 +300,16 @@ Sequence Ayarlar::kaydiGuncelle(std::string kullaniciAdi, std::string sifre_) {
     const HttpResult& r = istek->result();
     if (!r.ok) {
         Log::error("Kayıt güncellenemedi: " + hataMetni(r));
+        engine().prefs().set(anahtar::sonKayitHatasi, simdi());
+        kayitDurumuYaz();
         co_return;
     }
     engine().prefs().set(anahtar::kullaniciAdi, kullaniciAdi);
     writeRecordPassword(engine().prefs(), engine().credentials(), sifre_);
     Log::warning("Gunceleme Sonucu:" + r.body);
+    engine().prefs().set(anahtar::sonKayitZamani, simdi());
+    engine().prefs().set(anahtar::sonKayitHatasi, "");
+    kayitDurumuYaz();
 }
 
 void Ayarlar::kayitliOyunYukle() {

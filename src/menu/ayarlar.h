@@ -2,7 +2,9 @@
 // texts of the settings side in the chosen language, and the places of the online-record dialogs.
 #pragma once
 
+#include "common/dil_metinleri.h"
 #include "platform/engine/engine.h"
+#include "platform/store/keys.h"
 #include "platform/ui/ui.h"
 
 #include <string>
@@ -69,9 +71,36 @@ public:
     Ref<Text> cikisEvetButon;
     Ref<Text> cikisHayirButon;
 
+    // The display-and-touch dialog: letter size, high contrast and tap-to-select, each a
+    // choice of two saved under its own key; the chosen one wears a ring.
+    struct ErisimSecenegi {
+        const IntKey* anahtar = nullptr;
+        int deger = 0;
+        Ref<GameObject> secili;
+    };
+    Ref<GameObject> erisim_P;
+    std::vector<ErisimSecenegi> erisimSecenekleri;
+    Ref<Text> erisimButonu;
+    Ref<Text> erisimBaslik;
+    Ref<Text> harfBoyutuYazisi;
+    Ref<Text> yuksekKontrastYazisi;
+    Ref<Text> dokunarakSecYazisi;
+    // The option buttons' labels, in the order normal, large, then off, on twice.
+    std::vector<Ref<Text>> erisimSecenekYazilari;
+    Ref<Text> erisimTamam;
+    // Under the online-record buttons: when the progress last reached the server, or that the
+    // last upload failed.
+    Ref<Text> kayitDurumu_T;
+
     void start() override;
 
     void ayarlariPasifHaleGetir();
+    void erisimAc();
+    void erisimKapat();
+    void erisimDegis(const std::string& anahtar, int deger);
+    void erisimMetinleri(const diller::ErisimMetinleri& m);
+    // Writes the sync line in the saved language.
+    void kayitDurumuYaz();
     void sesDegis(const std::string& durum);
     void oyunKayitlariniSifirla();
     void oyunuSifirlaEVET();
@@ -116,6 +145,7 @@ public:
 
 private:
     void kapatButonu(bool basilabilir);
+    void erisimSeciminiGoster();
     void sesiUygula(bool kapali);
     std::string sifre() const;
 };

@@ -125,7 +125,7 @@ GameObject& bildirim(Engine& e, GameObject* parent, const std::string& name,
     auto& img = image(p, renk, ImageShape::RoundedRect, 34);
     img.dropShadow = true;
     img.raycastTarget = false;
-    label(e, &p, name + "_Yazi", yazi, {0, 0}, {620, 110}, 26, palette::ink);
+    label(e, &p, name + "_Yazi", yazi, {0, 0}, {620, 110}, 28, palette::ink);
     p.setActive(false);
     return p;
 }

@@ -122,10 +122,10 @@ void buildCraftingScene(Engine& e) {
 
     // ---- what the choice gives: the predicted hints on a hint cell, and the chance
     GameObject& sonuc = kart(e, &kanvas, "tahmin", {0, -212}, {660, 220});
-    label(e, &sonuc, "ongorulen_Yazi", M.ongorulen, {-160, 74}, {300, 40}, 26, palette::ink);
+    label(e, &sonuc, "ongorulen_Yazi", M.ongorulen, {-160, 74}, {300, 40}, 28, palette::ink);
     GameObject& hucre = ipucuHucresi(e, &sonuc, "ongorulenIpucu_T", {-160, -22}, 66, "0", 58);
     u.ongorulenIpucu_T = hucre.getComponent<Text>();
-    label(e, &sonuc, "sans_Yazi", M.sans, {160, 74}, {300, 40}, 26, palette::ink);
+    label(e, &sonuc, "sans_Yazi", M.sans, {160, 74}, {300, 40}, 28, palette::ink);
     GameObject& sans = object(e, &sonuc, "sansYuzdesi_T", {160, -22}, {220, 104});
     auto& sansImg = image(sans, palette::store, ImageShape::RoundedRect, 52);
     sansImg.dropShadow = true;
@@ -133,7 +133,7 @@ void buildCraftingScene(Engine& e) {
     text(sans, "%20", 52, palette::ink).wrap = false;
     u.sansYuzdesi_T = sans.getComponent<Text>();
 
-    GameObject& tarif = label(e, &kanvas, "olusacakIpucu_T", M.tarif, {0, -372}, {640, 70}, 24,
+    GameObject& tarif = label(e, &kanvas, "olusacakIpucu_T", M.tarif, {0, -372}, {640, 76}, 28,
                               Color{1, 1, 1, 0.82f}, false);
     u.olusacakIpucu_T = tarif.getComponent<Text>();
 

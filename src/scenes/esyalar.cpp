@@ -3,6 +3,8 @@
 #include "items/market.h"
 #include "scenes/kit.h"
 
+#include <algorithm>
+
 namespace petek::kit {
 
 Color esyaRengi(Esya e) {
@@ -82,19 +84,22 @@ void marketUrunleri(Engine& e, GameObject& parent, Market& market, const diller:
         const MarketYazisi adYazilari[] = {MarketYazisi::Ipucu, MarketYazisi::Diploma,
                                            MarketYazisi::Beyin, MarketYazisi::Anlam};
         const float cap = std::min(76.f, yukseklik * 0.56f);
-        float x = -genislik / 2 + 62;
+        // Names and amounts are at least 28 units (14 sp on a phone); the step leaves room for the
+        // longest name beside its neighbour.
+        float x = -genislik / 2 + 58;
         int k = 0;
         for (auto [esya, miktar] : satirlar) {
             const char* ad = adlar[k];
             const std::string parca = name + "_" + ekler[k];
             const MarketYazisi adYazisi = adYazilari[k++];
             if (miktar == 0) continue;
-            esyaJetonu(e, &b, parca, {x, 12}, cap, esya, "+" + std::to_string(miktar), cap * 0.36f);
-            GameObject& a = label(e, &b, parca + "_ad", ad, {x, 12 - cap / 2 - 16}, {112, 24}, 18,
+            esyaJetonu(e, &b, parca, {x, 12}, cap, esya, "+" + std::to_string(miktar),
+                       std::max(28.f, cap * 0.36f));
+            GameObject& a = label(e, &b, parca + "_ad", ad, {x, 12 - cap / 2 - 20}, {118, 34}, 28,
                                   palette::ink);
             a.getComponent<Text>()->wrap = false;
             market.yazilar.emplace_back(a.getComponent<Text>(), adYazisi);
-            x += 112;
+            x += 118;
         }
         GameObject& al = object(e, &b, name + "_al", {genislik / 2 - 82, 0}, {128, 62});
         auto& alImg = image(al, palette::store, ImageShape::RoundedRect, 31);

@@ -86,7 +86,8 @@ GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 po
 
 GameObject& yuvarlakDugme(Engine& e, GameObject* parent, const std::string& name, Vec2 position,
                           float cap, Color renk, const std::string& simge, float simgePunto,
-                          std::function<void()> tik, const std::string& simgeEki, Color rim) {
+                          std::function<void()> tik, const std::string& simgeEki, Color rim,
+                          Color simgeRengi) {
     GameObject& b = object(e, parent, name, position, {cap, cap});
     auto& img = image(b, renk, ImageShape::Circle);
     img.outlineColor = rim;
@@ -94,7 +95,7 @@ GameObject& yuvarlakDugme(Engine& e, GameObject* parent, const std::string& name
     img.dropShadow = true;
     b.addComponent<Button>().onClick = std::move(tik);
     GameObject& s = object(e, &b, name + simgeEki, {0, 2}, {cap * 0.84f, cap * 0.6f});
-    text(s, simge, simgePunto, colors::white);
+    text(s, simge, simgePunto, simgeRengi);
     return b;
 }
 

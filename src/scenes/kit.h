@@ -73,7 +73,7 @@ GameObject& kart(Engine& e, GameObject* parent, const std::string& name, Vec2 po
 GameObject& yuvarlakDugme(Engine& e, GameObject* parent, const std::string& name, Vec2 position,
                           float cap, Color renk, const std::string& simge, float simgePunto,
                           std::function<void()> tik, const std::string& simgeEki = "_simge",
-                          Color rim = Color{1, 1, 1, 0.85f});
+                          Color rim = Color{1, 1, 1, 0.85f}, Color simgeRengi = colors::white);
 
 // The panel's pop animation: opening while "geriTusu" is false, closing when it is true;
 // onClosed runs at the end of the closing clip (it hides the panel).

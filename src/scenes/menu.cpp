@@ -41,8 +41,9 @@ GameObject& dugme(Engine& e, GameObject* parent, const std::string& name, const 
 
 GameObject& kapatDugmesi(Engine& e, GameObject* parent, const std::string& name, Vec2 at,
                          std::function<void()> tik) {
+    // A dark cross: a white one stood at under 3:1 on the red disc.
     return yuvarlakDugme(e, parent, name, at, 84, palette::danger, "✕", 40, std::move(tik), "_Yazi",
-                         colors::white);
+                         colors::white, palette::ink);
 }
 
 GameObject& menuKarti(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Vec2 size) {
@@ -181,13 +182,13 @@ void ipucuSimgesi(Engine& e, GameObject& b) {
     img.outlineColor = palette::cellRim;
     img.outlineWidth = 2;
     GameObject& soru = object(e, &hucre, hucre.name + "_Yazi", {0, 0}, hexSize(21));
-    text(soru, "?", 24, palette::ink).wrap = false;
-    GameObject& arti = object(e, &b, b.name + "_arti", {22, 10}, {22, 22});
+    text(soru, "?", 28, palette::ink).wrap = false;
+    GameObject& arti = object(e, &b, b.name + "_arti", {24, 10}, {30, 30});
     auto& a = image(arti, colors::white, ImageShape::Circle);
     a.outlineColor = palette::itemOffer;
     a.outlineWidth = 2;
-    GameObject& artiYazi = object(e, &arti, arti.name + "_Yazi", {0, 0}, {22, 22});
-    text(artiYazi, "+", 18, palette::itemOffer).wrap = false;
+    GameObject& artiYazi = object(e, &arti, arti.name + "_Yazi", {0, 0}, {30, 30});
+    text(artiYazi, "+", 28, palette::itemOffer).wrap = false;
     sekilsiz(hucre);
     sekilsiz(arti);
 }
@@ -196,22 +197,42 @@ void ipucuSimgesi(Engine& e, GameObject& b) {
 // Turkish labels, under the one word of the English and German ones.
 void simge(Engine& e, GameObject& b, const std::string& isaret) {
     GameObject& s = object(e, &b, b.name + "_simge", {0, 0}, {60, 40});
-    text(s, isaret, 34, Color{0.11f, 0.15f, 0.28f, 0.55f}).wrap = false;
+    // In full ink: see-through, it stood at under 3.5:1 on the lighter tiles.
+    text(s, isaret, 34, palette::ink).wrap = false;
 }
 
-// The exit button's picture, the power sign: a ring open at the top, and a bar through it.
+// The exit button's picture, the power sign: a ring open at the top, and a bar through it, in
+// ink (white stood at 3:1 on the red disc).
 void gucSimgesi(Engine& e, GameObject& b, Color zemin) {
     GameObject& halka = object(e, &b, b.name + "_halka", {0, -3}, {48, 48});
     auto& h = image(halka, colors::clear, ImageShape::Circle);
-    h.outlineColor = colors::white;
+    h.outlineColor = palette::ink;
     h.outlineWidth = 6;
     GameObject& aciklik = object(e, &b, b.name + "_aciklik", {0, 20}, {22, 20});
     image(aciklik, zemin);
     GameObject& cubuk = object(e, &b, b.name + "_cubuk", {0, 10}, {7, 32});
-    image(cubuk, colors::white, ImageShape::RoundedRect, 3.5f);
+    image(cubuk, palette::ink, ImageShape::RoundedRect, 3.5f);
     sekilsiz(halka);
     sekilsiz(aciklik);
     sekilsiz(cubuk);
+}
+
+// A progress bar with its counter beside it, on a tile or a mode button.
+Anamenu::IlerlemeGostergesi ilerlemeGostergesi(Engine& e, GameObject& b, const std::string& mod,
+                                               Vec2 cubukYeri, float cubukGenisligi, Vec2 yaziYeri,
+                                               float yaziGenisligi) {
+    Anamenu::IlerlemeGostergesi g;
+    g.mod = mod;
+    GameObject& c = object(e, &b, b.name + "_ilerleme", cubukYeri, {cubukGenisligi, 16});
+    auto& bar = c.addComponent<Scrollbar>();
+    bar.trackColor = Color{0.11f, 0.15f, 0.28f, 0.25f};
+    bar.fillColor = palette::ink;
+    g.cubuk = &bar;
+    GameObject& y = object(e, &b, b.name + "_ilerleme_T", yaziYeri, {yaziGenisligi, 36});
+    auto& t = text(y, "", 28, palette::ink, false);
+    t.wrap = false;
+    g.yazi = &t;
+    return g;
 }
 
 } // namespace
@@ -249,6 +270,8 @@ void buildMenuScene(Engine& e) {
     menu.objeler[4] = &dugme(e, &kanvas, "objeler4", "", {0, 160}, {600, 150}, palette::ribbon,
                              islem(menu, &Anamenu::basilanaGorePanel, "basla"), 64);
     menu.objeler[4]->getComponentInChildren<Text>()->letterSpacing = 4;
+    menu.oynaIlerlemesi =
+        ilerlemeGostergesi(e, *menu.objeler[4], "eng", {-70, -50}, 260, {150, -50}, 150);
     // The tiles' pictures come after their labels: a label is the first text of its tile.
     menu.objeler[1] = &dugme(e, &kanvas, "objeler1", "", {-155, -20}, {290, 150}, palette::store,
                              islem(menu, &Anamenu::basilanaGorePanel, "market"), 30);
@@ -325,8 +348,13 @@ void buildMenuScene(Engine& e) {
         float y = 200;
         for (const Mod& m : modlar_) {
             std::string id = m.kimlik;
-            dugme(e, &k, "modSecim_" + id + "_B", m.yazi, {0, y}, {520, 124}, m.renk,
-                  islem(menu, &Anamenu::modSecim, id), 44);
+            GameObject& b = dugme(e, &k, "modSecim_" + id + "_B", m.yazi, {0, y}, {520, 124},
+                                  m.renk, islem(menu, &Anamenu::modSecim, id), 44);
+            // The name moves up to leave room for the mode's progress under it.
+            b.child(0)->transform.localPosition.y = 20;
+            b.child(0)->transform.size.y = 60;
+            menu.modIlerlemeleri.push_back(
+                ilerlemeGostergesi(e, b, id, {-140, -34}, 200, {110, -34}, 290));
             y -= 154;
         }
     }
@@ -341,48 +369,96 @@ void buildMenuScene(Engine& e) {
     // ---- settings panel: title, close button, the buttons' group and the dialogs, which
     // share the panel's content as their parent with "kapat_B".
     {
-        GameObject& panel = menuKarti(e, &kanvas, "ayarlar_P", {0, 0}, {660, 900});
+        GameObject& panel = menuKarti(e, &kanvas, "ayarlar_P", {0, 0}, {660, 1000});
         // Once the panel has closed, by any way, the settings behaviour goes passive with it.
         panelKapanisi(panel, [ayarRef] {
             if (Ayarlar* a = ayarRef.get()) a->ayarlariPasifHaleGetir();
         });
         menu.ayarlar_P = &panel;
-        GameObject& icerik = object(e, &panel, "ayarlarIcerik", {0, 0}, {660, 900});
-        ayar.ayarlarYazisi = &metin(e, &icerik, "ayarlarYazisi", {-20, 372}, {460, 80}, 50);
-        kapatDugmesi(e, &icerik, "kapat_B", {262, 374}, islem(menu, &Anamenu::paneller));
+        GameObject& icerik = object(e, &panel, "ayarlarIcerik", {0, 0}, {660, 1000});
+        ayar.ayarlarYazisi = &metin(e, &icerik, "ayarlarYazisi", {-20, 422}, {460, 80}, 50);
+        kapatDugmesi(e, &icerik, "kapat_B", {262, 424}, islem(menu, &Anamenu::paneller));
 
         GameObject& grup = object(e, &icerik, "ayarlardakiButunButonlar");
         ayar.ayarlardakiButunButonlar = &grup;
         auto yazisi = [](GameObject& b) { return b.getComponentInChildren<Text>(); };
-        const Vec2 genis{560, 140};
-        GameObject& acik = dugme(e, &grup, "sesAcik", "", {0, 205}, genis, palette::store,
+        const Vec2 genis{560, 126};
+        GameObject& acik = dugme(e, &grup, "sesAcik", "", {0, 300}, genis, palette::store,
                                  islem(ayar, &Ayarlar::sesDegis, "acik"), 30, "sesAcikYazisi");
         ayar.sesAcik = &acik;
         ayar.sesAcikYazisi = yazisi(acik);
         GameObject& kapali =
-            dugme(e, &grup, "sesKapali", "", {0, 205}, genis, sonukRenk,
+            dugme(e, &grup, "sesKapali", "", {0, 300}, genis, sonukRenk,
                   islem(ayar, &Ayarlar::sesDegis, "kapali"), 30, "sesKapaliYazisi");
         ayar.sesKapali = &kapali;
         ayar.sesKapaliYazisi = yazisi(kapali);
+        // Display and touch: letter size, high contrast and tap-to-select.
+        ayar.erisimButonu =
+            yazisi(dugme(e, &grup, "erisimAc_B", "", {0, 160}, genis, palette::meaning,
+                         islem(ayar, &Ayarlar::erisimAc), 30, "erisimButonu"));
         GameObject& sifirla =
-            dugme(e, &grup, "oyunKayitlariniSifirla_B", "", {0, 45}, genis, palette::danger,
+            dugme(e, &grup, "oyunKayitlariniSifirla_B", "", {0, 20}, genis, palette::danger,
                   islem(ayar, &Ayarlar::oyunKayitlariniSifirla), 30, "oyunuSifirlaButon");
         ayar.oyunuSifirlaButon = yazisi(sifirla);
         // The online record: register, or (once registered) the record's details, and load.
         GameObject& kaydet =
-            dugme(e, &grup, "oyunKayitAltinaAl_B", "", {0, -115}, genis, palette::freeLetter,
+            dugme(e, &grup, "oyunKayitAltinaAl_B", "", {0, -120}, genis, palette::freeLetter,
                   islem(ayar, &Ayarlar::oyunuKayitAltinaAl), 28, "oyunuKayitAltinaAlButon");
         ayar.oyunKayitAltinaAl_B = &kaydet;
         ayar.oyunuKayitAltinaAlButon = yazisi(kaydet);
         GameObject& bilgi =
-            dugme(e, &grup, "kayitliOyunBilgilerim_B", "", {0, -115}, genis, palette::freeLetter,
+            dugme(e, &grup, "kayitliOyunBilgilerim_B", "", {0, -120}, genis, palette::freeLetter,
                   islem(ayar, &Ayarlar::kayitliBilgilerim), 28, "kayitliBilgilerimButon");
         ayar.kayitliOyunBilgilerim_B = &bilgi;
         ayar.kayitliBilgilerimButon = yazisi(bilgi);
         GameObject& yukle =
-            dugme(e, &grup, "kayitliOyunYukle_B", "", {0, -275}, genis, palette::itemOffer,
+            dugme(e, &grup, "kayitliOyunYukle_B", "", {0, -260}, genis, palette::itemOffer,
                   islem(ayar, &Ayarlar::kayitliOyunYukle), 28, "kayitliOyunYukleButon");
         ayar.kayitliOyunYukleButon = yazisi(yukle);
+        ayar.kayitDurumu_T =
+            &metin(e, &grup, "kayitDurumu_T", {0, -372}, {580, 76}, 28, palette::ink, false);
+
+        // Display-and-touch dialog: three choices of two, and a button that closes it.
+        {
+            GameObject& d = dialog(e, &icerik, "erisim_P", {0, -30}, {600, 840});
+            d.setActive(false);
+            ayar.erisim_P = &d;
+            ayar.erisimBaslik = &metin(e, &d, "erisimBaslik", {0, 360}, {560, 70}, 36);
+            struct Satir {
+                const char* ad;
+                const IntKey* anahtar;
+                Ref<Text>* yazi;
+                float y;
+            };
+            const Satir satirlar[] = {
+                {"harfBoyutu", &anahtar::harfBoyutu, &ayar.harfBoyutuYazisi, 255},
+                {"yuksekKontrast", &anahtar::yuksekKontrast, &ayar.yuksekKontrastYazisi, 55},
+                {"dokunarakSec", &anahtar::dokunarakSec, &ayar.dokunarakSecYazisi, -145},
+            };
+            for (const Satir& r : satirlar) {
+                *r.yazi = &metin(e, &d, std::string(r.ad) + "Yazisi", {0, r.y}, {560, 50}, 30);
+                for (int v = 0; v < 2; ++v) {
+                    std::string name = std::string(r.ad) + "_" + std::to_string(v) + "_B";
+                    GameObject& b =
+                        dugme(e, &d, name, "", {v == 0 ? -135.f : 135.f, r.y - 85}, {250, 96},
+                              colors::white, islem(ayar, &Ayarlar::erisimDegis, r.ad, v), 30);
+                    b.getComponent<Image>()->outlineColor = palette::cellRim;
+                    b.getComponent<Image>()->outlineWidth = 3;
+                    ayar.erisimSecenekYazilari.emplace_back(yazisi(b));
+                    // The choice in force: a green ring round its button.
+                    GameObject& secili = object(e, &b, name + "_secili", {0, 0}, {264, 110});
+                    auto& halka = image(secili, colors::clear, ImageShape::RoundedRect, 32);
+                    halka.outlineColor = palette::store;
+                    halka.outlineWidth = 8;
+                    halka.raycastTarget = false;
+                    secili.setActive(false);
+                    ayar.erisimSecenekleri.push_back({r.anahtar, v, &secili});
+                }
+            }
+            ayar.erisimTamam =
+                yazisi(dugme(e, &d, "erisimKapat_B", "", {0, -350}, {280, 100}, palette::store,
+                             islem(ayar, &Ayarlar::erisimKapat), 34, "erisimTamam"));
+        }
 
         // Reset dialog.
         GameObject& sif = dialog(e, &icerik, "oyunuSifirla_P", {0, -20}, {600, 560});
@@ -511,7 +587,7 @@ void buildMenuScene(Engine& e) {
             halka.raycastTarget = false;
             GameObject& tik = object(e, &secili, name + "_tik", {188, 0}, {52, 52});
             image(tik, palette::store, ImageShape::Circle).raycastTarget = false;
-            label(e, &tik, name + "_tik_T", "✓", {0, 2}, {52, 52}, 34, colors::white);
+            label(e, &tik, name + "_tik_T", "✓", {0, 2}, {52, 52}, 34, palette::ink);
             secili.setActive(false);
             menu.dilSecili_I.emplace_back(&secili);
         }

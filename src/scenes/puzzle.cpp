@@ -10,6 +10,7 @@
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/cihaz_durumu.h"
 #include "puzzle/input/event_kodu.h"
+#include "puzzle/input/hucre_gorunumu.h"
 #include "puzzle/input/iz_cizgisi.h"
 #include "puzzle/input/olusan_kelime_list.h"
 #include "puzzle/scene/bulmaca.h"
@@ -62,14 +63,15 @@ GameObject& ucanSablon(Engine& e, GameObject* parent, const std::string& name, C
     img.outlineWidth = 4;
     img.dropShadow = true;
     img.raycastTarget = false;
-    // The item's name on a tag under the token, as wide as the name needs.
-    const float genislik = std::min(170.f, 26.f + 13.f * static_cast<float>(utf::length16(simge)));
-    GameObject& s = object(e, &o, name + "_simge", {0, -58}, {genislik, 30});
-    auto& etiket = image(s, renk, ImageShape::RoundedRect, 15);
+    // The item's name on a tag under the token, as wide as the name needs, in letters as large
+    // as every other lasting text of the game.
+    const float genislik = std::min(230.f, 30.f + 19.f * static_cast<float>(utf::length16(simge)));
+    GameObject& s = object(e, &o, name + "_simge", {0, -64}, {genislik, 40});
+    auto& etiket = image(s, renk, ImageShape::RoundedRect, 20);
     etiket.outlineColor = colors::white;
     etiket.outlineWidth = 2;
     etiket.raycastTarget = false;
-    text(s, simge, 19, palette::ink);
+    text(s, simge, 28, palette::ink);
     o.addComponent<Yuksel>();
     if (tetikleSilinir) {
         o.addComponent<TriggerArea2D>();
@@ -80,11 +82,36 @@ GameObject& ucanSablon(Engine& e, GameObject* parent, const std::string& name, C
     return o;
 }
 
-// The letter cell: root (shake) -> background hexagon -> input (handlers and letter).
-GameObject& hucreSablonu(Engine& e, GameObject* parent, Color anaRenk) {
+// The look the player chose in the settings: the letters' size and the cells' palette.
+struct HucreSecimi {
+    float harfOlcegi = 1;
+    bool yuksekKontrast = false;
+};
+
+// The high-contrast palette: dark cells with white letters (at least 7:1 in every state), and
+// rims light enough to read on them.
+namespace yuksek {
+constexpr Color bekleme = Color::hex(0x1A1F36);
+constexpr Color secili = Color::hex(0x005A1F);
+constexpr Color yanlis = Color::hex(0x8B0000);
+constexpr Color beklemeKenari = Color::hex(0x8C96BE);
+constexpr Color seciliKenari = Color::hex(0x7CFC9A);
+constexpr Color yanlisKenari = Color::hex(0xFF9E9E);
+} // namespace yuksek
+
+// The letter cell: root (shake, look) -> background hexagon (with the hint marker) -> input
+// (handlers and letter).
+GameObject& hucreSablonu(Engine& e, GameObject* parent, const OlusanKelimeList& liste,
+                         const HucreSecimi& secim) {
     using namespace kit;
     Vec2 boyut = hexSize(R - 3);
     GameObject& kok = object(e, parent, "harf", {}, boyut);
+    auto& gorunum = kok.addComponent<HucreGorunumu>();
+    if (secim.yuksekKontrast) {
+        gorunum.bekleme.renk = gorunum.ipucu.renk = yuksek::beklemeKenari;
+        gorunum.secili.renk = yuksek::seciliKenari;
+        gorunum.yanlis.renk = yuksek::yanlisKenari;
+    }
     auto& titre = kok.addComponent<Animator>();
     titre.enabled = false;
     titre.addClip({"titre",
@@ -97,8 +124,8 @@ GameObject& hucreSablonu(Engine& e, GameObject* parent, Color anaRenk) {
                    },
                    {}});
     GameObject& zemin = object(e, &kok, "zemin", {}, boyut);
-    auto& img = image(zemin, anaRenk, ImageShape::Hexagon);
-    img.outlineColor = palette::cellRim;
+    auto& img = image(zemin, liste.anaRenk, ImageShape::Hexagon);
+    img.outlineColor = gorunum.bekleme.renk;
     img.outlineWidth = 5;
     img.dropShadow = true;
     img.raycastTarget = false;
@@ -107,8 +134,17 @@ GameObject& hucreSablonu(Engine& e, GameObject* parent, Color anaRenk) {
     giris.addComponent<BulmacaItemModel>();
     giris.addComponent<EventKodu>();
     giris.addComponent<eventUP>();
-    auto& harf = text(giris, "", 0.8f * R, colors::black);
+    auto& harf = text(giris, "", 0.8f * R * secim.harfOlcegi, liste.beklemeHarf);
     harf.wrap = false;
+    // A cell opened by a hint carries a dot in its upper right corner, clear of the letter:
+    // dark with a light ring on the game's light cells, the other way round on dark ones.
+    GameObject& isaret = object(e, &zemin, gorunum.isaretAdi, {34, 32}, {24, 24});
+    auto& nokta =
+        image(isaret, secim.yuksekKontrast ? colors::white : palette::ink, ImageShape::Circle);
+    nokta.outlineColor = secim.yuksekKontrast ? palette::ink : colors::white;
+    nokta.outlineWidth = 3;
+    nokta.raycastTarget = false;
+    isaret.setActive(false);
     return kok;
 }
 
@@ -116,9 +152,11 @@ GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, flo
                      const std::string& simge, const std::string& etiket,
                      std::function<void()> tik) {
     using namespace kit;
-    GameObject& b = yuvarlakDugme(e, parent, name, {x, 14}, 104, renk, simge, 46, std::move(tik));
-    GameObject& l = object(e, &b, name + "_etiket", {0, -80}, {160, 30});
-    text(l, etiket, 22, colors::white);
+    // Dark icons: white ones stood at under 3:1 on these light discs.
+    GameObject& b = yuvarlakDugme(e, parent, name, {x, 14}, 104, renk, simge, 46, std::move(tik),
+                                  "_simge", Color{1, 1, 1, 0.85f}, palette::ink);
+    GameObject& l = object(e, &b, name + "_etiket", {0, -82}, {168, 36});
+    text(l, etiket, 28, colors::white);
     return b;
 }
 
@@ -127,8 +165,14 @@ GameObject& altButon(Engine& e, GameObject* parent, const std::string& name, flo
 void buildPuzzleScene(Engine& e) {
     using namespace kit;
     // The scene's labels follow the interface language the menu saved; Turkish when none is.
-    const diller::BulmacaMetinleri& E =
-        diller::metinler(diller::indeks(e.prefs().get(anahtar::dil), diller::turkce)).bulmaca;
+    const diller::Metinler& M =
+        diller::metinler(diller::indeks(e.prefs().get(anahtar::dil), diller::turkce));
+    const diller::BulmacaMetinleri& E = M.bulmaca;
+    // The player's settings: absent keys read 0, the game's own look.
+    HucreSecimi secim;
+    secim.harfOlcegi = e.prefs().get(anahtar::harfBoyutu) == 1 ? 1.25f : 1.f;
+    secim.yuksekKontrast = e.prefs().get(anahtar::yuksekKontrast) == 1;
+    const bool dokunarak = e.prefs().get(anahtar::dokunarakSec) == 1;
     kit::background(e, nullptr);
 
     GameObject& gm = e.createObject("GameManager");
@@ -140,6 +184,14 @@ void buildPuzzleScene(Engine& e) {
     liste.dogruCevapSes = "sounds/dogru";
     liste.yanlisCevapSes = "sounds/yanlis";
     liste.kartOduluSes = "sounds/kart";
+    liste.dokunarakSecim = dokunarak;
+    if (secim.yuksekKontrast) {
+        liste.anaRenk = yuksek::bekleme;
+        liste.beklemeHarf = colors::white;
+        liste.seciliRenk = yuksek::secili;
+        liste.seciliHarf = colors::white;
+        liste.yanlisRenk = yuksek::yanlis;
+    }
 
     // The board panel and its anchors; cells become children of bulmacaOyunPaneli.
     GameObject& panel = object(e, nullptr, "bulmacaPANEL", {0, tahtaY}, {600, 760});
@@ -176,8 +228,9 @@ void buildPuzzleScene(Engine& e) {
         label(e, &ust, "bulmacaSayisi_T", "", {185, 0}, {170, 50}, 32, colors::white);
     bulmaca.bulmacaSayisi_T = sayi.getComponent<Text>();
     // The way home for a hand without a back key: what the back key does here.
-    GameObject& ev = yuvarlakDugme(e, &ust, "geriTusu_B", {310, 0}, 66, palette::danger, "⌂", 38,
-                                   islem(bulmaca, &Bulmaca::geriTusu), "_simge", colors::white);
+    GameObject& ev =
+        yuvarlakDugme(e, &ust, "geriTusu_B", {310, 0}, 66, palette::danger, "⌂", 38,
+                      islem(bulmaca, &Bulmaca::geriTusu), "_simge", colors::white, palette::ink);
     ev.transform.localPosition.y = 0;
 
     // The topic: the clue, on a warm ribbon.
@@ -188,19 +241,33 @@ void buildPuzzleScene(Engine& e) {
     GameObject& konu = label(e, &serit, "konu_T", "", {0, 0}, {630, 84}, 36, palette::ink);
     bulmaca.konu_T = konu.getComponent<Text>();
 
-    // The word being traced.
-    GameObject& kelime = object(e, nullptr, "olusanKelime", {0, -390}, {600, 80});
+    // The word being traced; with tap-to-select it makes room for its check button.
+    const float alanGenisligi = dokunarak ? 490 : 600;
+    GameObject& kelime =
+        object(e, nullptr, "olusanKelime", {dokunarak ? -55.f : 0.f, -390}, {alanGenisligi, 80});
     image(kelime, Color{1, 1, 1, 0.9f}, ImageShape::RoundedRect, 36).raycastTarget = false;
     GameObject& kelimeYazi =
-        label(e, &kelime, "olusanKelime_T", "", {0, 0}, {580, 70}, 44, palette::ink);
+        label(e, &kelime, "olusanKelime_T", "", {0, 0}, {alanGenisligi - 20, 70}, 44, palette::ink);
     kelimeYazi.getComponent<Text>()->letterSpacing = 8;
     liste.olusanKelime_T = kelimeYazi.getComponent<Text>();
-    GameObject& yanlis =
-        label(e, &kelime, "yanlisKelime_T", "", {0, 0}, {580, 70}, 44, palette::danger);
+    GameObject& yanlis = label(e, &kelime, "yanlisKelime_T", "", {0, 0}, {alanGenisligi - 20, 50},
+                               44, Color::hex(0xC62828));
     yanlis.getComponent<Text>()->letterSpacing = 8;
     yanlis.setActive(false);
     liste.yanlisKelime_T = yanlis.getComponent<Text>();
+    GameObject& gercek = label(e, &kelime, "gercekKelime_T", M.erisim.gercekKelime, {0, -22},
+                               {alanGenisligi - 16, 34}, 28, palette::ink, false);
+    gercek.getComponent<Text>()->wrap = false;
+    gercek.setActive(false);
+    liste.gercekKelime_T = gercek.getComponent<Text>();
     bulmaca.olusanKelime = &kelime;
+    if (dokunarak) {
+        GameObject& gonder =
+            yuvarlakDugme(e, nullptr, "kelimeyiGonder_B", {250, -390}, 96, palette::store, "✓", 48,
+                          islem(liste, &OlusanKelimeList::kelimeyiGonder), "_simge",
+                          Color{1, 1, 1, 0.85f}, palette::ink);
+        liste.kelimeyiGonder_B = &gonder;
+    }
 
     // The trail of the word being traced, over the cells.
     GameObject& iz = object(e, nullptr, "iz_G", {0, 0}, {});
@@ -217,7 +284,7 @@ void buildPuzzleScene(Engine& e) {
     // its flying layer, so that a search by name meets a live clone before its template.
     GameObject& sablonlar = object(e, nullptr, "sablonlar");
     sablonlar.setActive(false);
-    bulmaca.bulmacaItem = &hucreSablonu(e, &sablonlar, liste.anaRenk);
+    bulmaca.bulmacaItem = &hucreSablonu(e, &sablonlar, liste, secim);
 
     GameObject& kelimeSablonu = object(e, &sablonlar, "olusanTextItem", {}, {640, 70});
     text(kelimeSablonu, "", 52, colors::white).shadow = true;
@@ -289,6 +356,11 @@ void buildPuzzleScene(Engine& e) {
     mesajImg.outlineWidth = 4;
     mesajImg.dropShadow = true;
     label(e, &mesaj, "kelimeBitince_T", "", {0, 40}, {570, 240}, 42, colors::white);
+    // Under the chapter text at a chapter's end: the words and hints of the chapter just done.
+    GameObject& ozet =
+        label(e, &mesaj, "bolumOzeti_T", "", {0, -110}, {570, 90}, 30, palette::ribbon, false);
+    ozet.setActive(false);
+    bulmaca.bolumOzeti_T = ozet.getComponent<Text>();
     GameObject& anaMenu = button(e, &mesaj, "oyunSonuAnamenu_B", E.anaMenu, {0, -120}, {300, 80},
                                  palette::store, islem(bulmaca, &Bulmaca::anaMenuyeDon));
     anaMenu.setActive(false);
@@ -303,7 +375,7 @@ void buildPuzzleScene(Engine& e) {
     GameObject& marketKarti =
         kart(e, &market, "marketKarti", {0, 20}, {640, 1060}, Color::hex(0xF4F5FA), 40);
     label(e, &marketKarti, "marketBaslik_T", E.marketBaslik, {0, 460}, {580, 64}, 40, palette::ink);
-    label(e, &marketKarti, "marketMetin_T", E.marketMetin, {0, 380}, {580, 80}, 24, palette::ink,
+    label(e, &marketKarti, "marketMetin_T", E.marketMetin, {0, 380}, {580, 80}, 28, palette::ink,
           false);
     GameObject& urunler = object(e, &marketKarti, "marketUrunleri_G", {0, -20}, {560, 700});
     marketUrunleri(

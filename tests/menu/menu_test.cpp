@@ -16,13 +16,18 @@
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +42,7 @@ AppOptions secenekler(const std::filesystem::path& veri = {}) {
     AppOptions o;
     o.assets = config::sourceAssetsDir;
     o.dataDir = veri;
+    o.dictionaryThread = false;
     return o;
 }
 
@@ -238,4 +244,139 @@ TEST(MenuTest, SettingsTalkToTheGameRecordEndpoint) {
     ASSERT_GE(a.kayitAdresi().size(), yol.size());
     EXPECT_EQ(a.kayitAdresi().substr(a.kayitAdresi().size() - yol.size()), yol);
     EXPECT_EQ(a.kayitAdresi(), config::recordUrl);
+}
+
+namespace {
+
+// A port on this machine that nothing listens on: bound once, then let go.
+int kapaliPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+void yanitlariBekle(Oturum& o) {
+    for (int i = 0; i < 500 && o.app.http().inFlight() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        o.run("frames 1");
+    }
+    o.run("frames 1");
+}
+
+} // namespace
+
+// The line under the online-record buttons: never saved, saved at a local time once an
+// upload has come back, and the failure (with its time) once one has not, across restarts.
+TEST(MenuTest, SyncLineSaysNeverSavedThenSavedThenThatTheUploadFailed) {
+    std::string sablon = (std::filesystem::temp_directory_path() / "petek-sync-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(sablon.data()), nullptr);
+    const std::filesystem::path dir = sablon;
+    const std::regex zaman("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d");
+    {
+        test::LoopbackServer sunucu;
+        AppOptions secim = secenekler(dir);
+        secim.recordUrl = sunucu.url("/echo");
+        Oturum o("tr", secim);
+        o.run("scene 0\nframes 1");
+        EXPECT_EQ(o.obj("kayitDurumu_T").getComponent<Text>()->text,
+                  "Henüz sunucuya kaydedilmedi.");
+        o.prefs.set(anahtar::oyun, "kayitli");
+        o.prefs.set(anahtar::kullaniciAdi, "ayse");
+        ASSERT_TRUE(writeRecordPassword(o.prefs, o.credentials(), "gizli"));
+        o.run("click objeler2");
+        yanitlariBekle(o);
+        const std::string satir = o.obj("kayitDurumu_T").getComponent<Text>()->text;
+        EXPECT_TRUE(satir.starts_with("Sunucuya kaydedildi: ")) << satir;
+        EXPECT_TRUE(std::regex_search(satir, zaman)) << satir;
+        EXPECT_EQ(sunucu.received().size(), 1u);
+    }
+    {
+        AppOptions secim = secenekler(dir);
+        secim.recordUrl = "http://127.0.0.1:" + std::to_string(kapaliPort()) + "/x";
+        Oturum o("tr", secim);
+        // The refused connection may come back within the first frame: only the end is sure.
+        o.run("scene 0\nframes 1");
+        yanitlariBekle(o);
+        const std::string satir = o.obj("kayitDurumu_T").getComponent<Text>()->text;
+        EXPECT_TRUE(satir.starts_with("Son yükleme başarısız: ")) << satir;
+        EXPECT_TRUE(std::regex_search(satir, zaman)) << satir;
+        EXPECT_NE(o.prefs.get(anahtar::sonKayitZamani), "") << "the last success is kept";
+        // The other languages say the same in their words and date order.
+        o.run("click objeler6\nclick dil_1_B");
+        const std::string en = o.obj("kayitDurumu_T").getComponent<Text>()->text;
+        EXPECT_TRUE(std::regex_match(en, std::regex("Last upload failed: \\d{4}-\\d\\d-\\d\\d "
+                                                    "\\d\\d:\\d\\d")))
+            << en;
+        o.run("click objeler6\nclick dil_2_B");
+        EXPECT_TRUE(o.obj("kayitDurumu_T")
+                        .getComponent<Text>()
+                        ->text.starts_with("Letzter Upload fehlgeschlagen: "));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The mode panel's counters and bars for a fresh store and for one in the middle of every
+// mode; in English and German the play tile shows the mode it starts.
+TEST(MenuTest, ModeProgressShowsChapterAndPuzzleCounts) {
+    struct Durum {
+        std::vector<std::pair<const IntKey*, int>> anahtarlar;
+        std::vector<std::string> metinler; // normal, tersine, eng, german
+    };
+    // The catalogues of the game: 25 puzzles in the 6-letter chapter, as many as the assets
+    // hold in the other modes.
+    Oturum sayac("tr");
+    sayac.run("scene 0\nframes 1");
+    auto toplam = [&](const char* mod) {
+        std::string t =
+            sayac.obj(std::string("modSecim_") + mod + "_B_ilerleme_T").getComponent<Text>()->text;
+        return t.substr(t.rfind('/') + 1);
+    };
+    const std::string ters = toplam("tersine"), eng = toplam("eng"), ger = toplam("german");
+    const std::string dort = toplam("normal");
+    ASSERT_NE(ters, "0");
+    const Durum durumlar[] = {
+        {{}, {"Bölüm 1/12 · 0/" + dort, "0/" + ters, "0/" + eng, "0/" + ger}},
+        {{{&anahtar::NormalKalinanBolum, 2},
+          {&anahtar::sonBulmacaNo, 7},
+          {&anahtar::sonBulmacaNoTersine, 40},
+          {&anahtar::sonBulmacaNoEng, 12},
+          {&anahtar::sonBulmacaNoGerman, 5}},
+         {"", "40/" + ters, "12/" + eng, "5/" + ger}},
+    };
+    for (const Durum& d : durumlar) {
+        Oturum o("tr");
+        for (auto& [k, v] : d.anahtarlar)
+            o.prefs.set(*k, v);
+        o.run("scene 0\nframes 1\nclick objeler4");
+        const char* modlar[] = {"normal", "tersine", "eng", "german"};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(modlar[i]);
+            const std::string ad = std::string("modSecim_") + modlar[i] + "_B_ilerleme";
+            const std::string metin = o.obj(ad + "_T").getComponent<Text>()->text;
+            if (i == 0 && d.metinler[0].empty())
+                EXPECT_TRUE(std::regex_match(metin, std::regex("Bölüm 3/12 · 7/\\d+"))) << metin;
+            else
+                EXPECT_EQ(metin, d.metinler[static_cast<std::size_t>(i)]);
+            const float dolu = o.obj(ad).getComponent<Scrollbar>()->size;
+            if (d.anahtarlar.empty())
+                EXPECT_EQ(dolu, 0.f);
+            else
+                EXPECT_GT(dolu, 0.f);
+        }
+        EXPECT_FALSE(o.obj("objeler4_ilerleme_T").activeSelf()) << "Turkish: the panel shows it";
+    }
+    Oturum en("en");
+    en.prefs.set(anahtar::sonBulmacaNoEng, 12);
+    en.run("scene 0\nframes 1");
+    EXPECT_EQ(en.obj("objeler4_ilerleme_T").getComponent<Text>()->text, "12/" + eng);
+    Oturum de("de");
+    de.prefs.set(anahtar::sonBulmacaNoGerman, 5);
+    de.run("scene 0\nframes 1");
+    EXPECT_EQ(de.obj("objeler4_ilerleme_T").getComponent<Text>()->text, "5/" + ger);
 }

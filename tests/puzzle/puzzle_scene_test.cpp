@@ -36,6 +36,8 @@ AppOptions secenekler(const fs::path& assets, const fs::path& veri = {}) {
     AppOptions o;
     o.assets = assets;
     o.dataDir = veri;
+    // A dictionary loads only when a word is looked up, never behind a test's back.
+    o.dictionaryThread = false;
     return o;
 }
 

@@ -132,9 +132,12 @@ wait-requests
 wait 1
 print-active oyunuKayitAltinaAl_P
 print-active kayitliOyunBilgilerim_B
+print-text kayitDurumu_T
 %s""" % (NAME, PASSWORD, PRINT_KEYS))
         expect("hata_T: Oyun Kayıt Altına Alındı." in played, "registration refused", played)
         expect("oyunuKayitAltinaAl_P inactive" in played, "the register dialog stayed open", played)
+        expect(any(l.startswith("kayitDurumu_T: Saved to the server: ") for l in played),
+               "the sync line does not say the progress reached the server", played)
         mine = values(played)
         expect(mine["sonBulmacaNoEng"] == "1", "the English puzzle was not finished", played)
         expect(mine["oyun"] == "kayitli" and mine["kullaniciAdi"] == NAME,
@@ -198,9 +201,13 @@ wait-requests
 wait 1.5
 print-text hata_T_KO
 print-active kayitliOyunYukle_P
+print-text kayitDurumu_T
 print-log
 %s""" % (NAME, PASSWORD, PRINT_KEYS))
     expect("kayitliOyunYukle_P active" in offline, "the load dialog closed offline", offline)
+    # The settings' own update at their start failed: the sync line says so.
+    expect(any(l.startswith("kayitDurumu_T: Last upload failed: ") for l in offline),
+           "the sync line does not show the failed upload", offline)
     expect("hata_T_KO: " in offline, "the load dialog shows a text offline", offline)
     expect(any(l.startswith("error Kayıt yüklenemedi:") for l in offline),
            "the failed load is not logged", offline)
@@ -221,11 +228,14 @@ wait 1.5
 print-text hata_T
 print-active oyunuKayitAltinaAl_P
 print-active oyunKayitAltinaAl_B
+print-text kayitDurumu_T
 print-string oyun
 """ % (NAME, PASSWORD))
     expect("oyunuKayitAltinaAl_P active" in fresh and "oyunKayitAltinaAl_B active" in fresh,
            "an offline registration moved the dialogs on", fresh)
     expect("oyun=" in fresh, "an offline registration marked the record", fresh)
+    expect("kayitDurumu_T: Henüz sunucuya kaydedilmedi." in fresh,
+           "a record never saved does not say so", fresh)
     print("record e2e: registered, loaded on a second folder, refused a wrong password, "
           "and held still with the server stopped")
 

@@ -10,12 +10,23 @@ if(first_line MATCHES "^# assets: *(.+)$")
     message(FATAL_ERROR "the assets folder ${ASSETS} named by ${SCRIPT} does not exist")
   endif()
 endif()
+# A line "# dict-dir: DIR" among the first three gives the dictionaries' folder (relative to
+# the script's folder; an empty folder plays a machine without them).
+set(dict_args)
+file(STRINGS ${SCRIPT} head_lines LIMIT_COUNT 3)
+foreach(line IN LISTS head_lines)
+  if(line MATCHES "^# dict-dir: *(.+)$")
+    get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+    string(STRIP "${CMAKE_MATCH_1}" dict_rel)
+    set(dict_args --dict-dir ${script_dir}/${dict_rel})
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
   # Without a session bus the credential store takes the same road on every machine.
   COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS
-          ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${SCRIPT}
+          ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${dict_args} ${SCRIPT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
 if(NOT rc EQUAL 0)
   file(WRITE ${ACTUAL} "${out}")

@@ -176,9 +176,14 @@ def violations(values, cat, keys):
     for k in COUNTERS + ("BolumdeKullanilanIpucuMiktari",):
         if get(k) < 0:
             out.append("%s is negative: %d" % (k, get(k)))
-    for k in ("ilkGosterim", "sesDurum"):
+    if get("bolumIpucuToplami") < 0:
+        out.append("bolumIpucuToplami is negative: %d" % get("bolumIpucuToplami"))
+    for k in ("ilkGosterim", "sesDurum", "harfBoyutu", "yuksekKontrast", "dokunarakSec"):
         if get(k) not in (0, 1):
             out.append("%s is neither 0 nor 1: %d" % (k, get(k)))
+    for k in ("sonKayitZamani", "sonKayitHatasi"):
+        if not re.fullmatch(r"\d*", get(k, "")):
+            out.append("%s is not a time in seconds: %r" % (k, get(k)))
     mode = get("Mod", "")
     if mode != "" and mode not in cat.modes:
         out.append("Mod is no known mode: %r" % mode)

@@ -150,8 +150,19 @@ class Generator:
             for _ in range(r.randint(0, 3)):
                 self.click(r.choice(("urun_1_B", "urun_2_B", "urun_3_B", "urun_4_B",
                                      "urun_%d_B" % r.randint(0, 6))))
-        elif pick < 0.40:
+        elif pick < 0.36:
             self.click(r.choice(("dil_0_B", "dil_1_B", "dil_2_B", "dil_%d_B" % r.randint(0, 4))))
+        elif pick < 0.40:
+            # Display and touch: letter size, contrast, tap-to-select.
+            self.click("objeler2")
+            self.wait(0.3)
+            self.click("erisimAc_B")
+            self.wait(0.3)
+            for _ in range(r.randint(1, 3)):
+                self.click("%s_%d_B" % (r.choice(("harfBoyutu", "yuksekKontrast",
+                                                   "dokunarakSec")), r.randint(0, 1)))
+            if r.random() < 0.7:
+                self.click("erisimKapat_B")
         elif pick < 0.50:
             self.click(r.choice(("sesAcik", "sesKapali", "kapat_B", "marketKapat_B",
                                  "modlarKapat_B", "oyunuSifirlaHAYIR_B", "cikisYapHayir_B")))
@@ -271,8 +282,18 @@ class Generator:
             self.floor += 1
             if second:
                 self.emit("pointer 0")
-        elif pick < 0.58:
+        elif pick < 0.55:
             self.interrupted_drag()
+        elif pick < 0.58:
+            # Tap-to-select (on when dokunarakSec is 1; else each tap is a press and release):
+            # the letters of an answer one tap each, then the check button or the last again.
+            a = r.choice((0, 0, 1))
+            for k in range(r.choice((2, 4, 8))):
+                self.tr("tap cell a%d.%d" % (a, k))
+            if r.random() < 0.5:
+                self.click("kelimeyiGonder_B")
+            else:
+                self.tr("tap cell a%d.%d" % (a, r.randint(0, 3)))
         elif pick < 0.64:
             for _ in range(r.randint(1, 3)):
                 self.click("ipucuKullan_B")

@@ -256,6 +256,11 @@ public:
         if (it == provided_.end()) missingService(typeid(T).name());
         return *static_cast<T*>(it->second);
     }
+    // The same for a service a program may leave out: null when it was not provided.
+    template <class T> T* findService() const {
+        auto it = provided_.find(std::type_index(typeid(T)));
+        return it == provided_.end() ? nullptr : static_cast<T*>(it->second);
+    }
     Device& device() { return *device_; }
     void setDevice(Device* device) { device_ = device ? device : &nullDevice_; }
     AudioOutput& audio() { return *audio_; }

@@ -209,6 +209,11 @@ void Driver::registerCoreCommands() {
         need(a, 0, "release");
         d.pointerUp();
     });
+    // A tap as a finger makes it: down on the target's centre, up at the same place.
+    addCommand("tap", [](Driver& d, const Args& a) {
+        d.pointerDown(centre(d.target(a)));
+        d.pointerUp();
+    });
     addCommand("click", [need](Driver& d, const Args& a) {
         need(a, 1, "click NAME");
         GameObject& o = d.object(a[0]);

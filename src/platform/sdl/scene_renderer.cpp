@@ -408,6 +408,8 @@ void SceneRenderer::drawImage(const Image& img, const Box& box, const Placement&
     if (rim) {
         key.rim = pack(img.outlineColor);
         key.rimQuarters = std::max(1, static_cast<int>(std::lround(img.outlineWidth * unit * 4)));
+        if (img.outlineHatch > 0)
+            key.rimHatch = std::max(2, static_cast<int>(std::lround(img.outlineHatch * unit)));
     }
 
     const Picture* pic = img.picture.empty() ? nullptr : &picture(img.picture);
@@ -530,6 +532,22 @@ SceneRenderer::DrawnText SceneRenderer::drawText(const Text& style, const std::s
             copy(tex, texId, sd, {0, 0, 0, channel(a * (pass == 0 ? 0.45f : 0.2f))},
                  SDL_BLENDMODE_BLEND, angle, &pivot);
         }
+    }
+    if (style.outlineWidth > 0 && style.outlineColor.a > 0) {
+        // The letters' own picture, tinted and moved round a circle of the rim's width: under
+        // the letters it leaves a band of that width along every edge.
+        float r = std::max(1.f, std::round(style.outlineWidth * std::fabs(p.sy) * mapping_.scale));
+        int steps = r <= 1.5f ? 8 : 16;
+        SDL_Color rim{channel(style.outlineColor.r), channel(style.outlineColor.g),
+                      channel(style.outlineColor.b), channel(style.outlineColor.a * p.alpha)};
+        for (int ring = 1; ring <= static_cast<int>(r); ++ring)
+            for (int i = 0; i < steps; ++i) {
+                float phi = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(steps);
+                SDL_FRect od = dst;
+                od.x += std::round(static_cast<float>(ring) * std::cos(phi));
+                od.y += std::round(static_cast<float>(ring) * std::sin(phi));
+                copy(tex, texId, od, rim, SDL_BLENDMODE_BLEND, angle, &pivot);
+            }
     }
     copy(tex, texId, dst, {channel(color.r), channel(color.g), channel(color.b), channel(a)},
          SDL_BLENDMODE_BLEND, angle, &pivot);

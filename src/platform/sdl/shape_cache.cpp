@@ -103,6 +103,14 @@ Rgba paintShape(const ShapeKey& k, float x, float y) {
         float w = static_cast<float>(k.rimQuarters) / 4;
         Rgba rim = unpack(k.rim);
         rim.a *= std::max(0.f, inside - coverage(d + w));
+        if (k.rimHatch > 0) {
+            // Stripes at 45 degrees, as wide as the gaps between them, softened over a pixel.
+            float period = 2 * static_cast<float>(k.rimHatch);
+            float t = std::fmod(x + y + 4096 * period, period);
+            float stripe =
+                std::clamp(std::min(t, static_cast<float>(k.rimHatch) - t) + 0.5f, 0.f, 1.f);
+            rim.a *= stripe;
+        }
         out = over(rim, out);
     }
     return out;

@@ -21,11 +21,12 @@ struct ShapeKey {
     std::uint32_t top = 0, bottom = 0; // RGBA of the fill, top and bottom of a gradient
     std::uint32_t rim = 0;
     int rimQuarters = 0;                  // rim width in quarter pixels
+    int rimHatch = 0;                     // stripe width of a hatched rim, pixels; 0 solid
     int shadowOffset = 0, shadowBlur = 0; // pixels; blur 0 = no shadow
     std::uint8_t shadowAlpha = 0;
 
     auto tie() const {
-        return std::tie(shape, w, h, radius, top, bottom, rim, rimQuarters, shadowOffset,
+        return std::tie(shape, w, h, radius, top, bottom, rim, rimQuarters, rimHatch, shadowOffset,
                         shadowBlur, shadowAlpha);
     }
     friend bool operator<(const ShapeKey& a, const ShapeKey& b) { return a.tie() < b.tie(); }

@@ -33,6 +33,10 @@ public:
     bool wrap = true;        // wrap to the object's width
     float letterSpacing = 0; // extra canvas units between letters
     bool shadow = false;     // a soft dark shadow under the letters
+    // A rim round every letter, drawn under it: a light letter on a light ground keeps an
+    // edge that stands out. Width in canvas units; 0 draws none.
+    Color outlineColor = colors::black;
+    float outlineWidth = 0;
 };
 
 enum class ImageShape { Rect, RoundedRect, Hexagon, Circle };
@@ -45,6 +49,9 @@ public:
     float cornerRadius = 0;
     Color outlineColor = colors::clear; // rim drawn inside the edge
     float outlineWidth = 0;
+    // Draws the rim as diagonal stripes of this width (canvas units), the fill showing between
+    // them: a rim that reads without its colour. 0 draws it solid.
+    float outlineHatch = 0;
     bool dropShadow = false;
     bool gradient = false; // vertical gradient from color (top) to gradientBottom
     Color gradientBottom = colors::black;

@@ -68,6 +68,22 @@ bool gecerliUtf8(std::string_view metin) {
     return utf::toUtf8(utf::toUtf16(metin)) == metin;
 }
 
+std::size_t kullanilirSatirSayisi(std::string_view metin) {
+    std::size_t n = 0;
+    BulmacaSatiri satir;
+    for (const std::string& ham : satirlaraBol(metin)) {
+        if (satiriAyir(ham, satir) != SatirSonucu::Tamam) continue;
+        if (kontrolKarakteriVar(satir.konu) ||
+            std::any_of(satir.cevaplar.begin(), satir.cevaplar.end(), kontrolKarakteriVar))
+            continue;
+        const std::size_t harf = harfSayisiBul(satir.cevaplar);
+        if (!BulmacaModel::yollar().yoluDonder(harf > 1000 ? 1000 : static_cast<int>(harf)))
+            continue;
+        ++n;
+    }
+    return n;
+}
+
 void satirlariEkle(std::string_view kaynak, std::string_view metin,
                    std::vector<BulmacaModel>& bulmacalar, OkumaAlanlari alanlar, Random& rastgele) {
     alanlar.txt = satirlaraBol(metin);

@@ -39,6 +39,10 @@ bool kontrolKarakteriVar(std::string_view metin);
 // Whether the bytes decode as UTF-8 without replacement.
 bool gecerliUtf8(std::string_view metin);
 
+// How many lines of `metin` would make a record, by the same rules as satirlariEkle, without
+// a line in the log (the menu counts the puzzles of a mode this way).
+std::size_t kullanilirSatirSayisi(std::string_view metin);
+
 // The builder's own working members, so that they hold the pieces of the last line read.
 struct OkumaAlanlari {
     std::vector<std::string>& txt;

@@ -26,9 +26,15 @@ struct ModBilgisi {
     // modes without puzzles.
     bool (*oku)(Katalog&, int bolumHarfi);
     bool bolumlu; // played in chapters, one chapter in the catalogue at a time
+    // The dictionary of the puzzles' language ("tr_TR", "en_US", "de_DE"); empty for modes
+    // without puzzles.
+    std::string_view sozlukDili = {};
 
     bool bulmacali() const { return oku != nullptr; }
 };
+
+// The letter count of each chapter of the normal mode, chapter 0 first.
+inline constexpr std::array<int, 12> bolumHarfSayilari{4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24};
 
 // Every mode, the unknown one last.
 const std::array<ModBilgisi, 7>& modlar();

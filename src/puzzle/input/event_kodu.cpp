@@ -44,22 +44,42 @@ std::string EventKodu::harf() const {
     return t ? t->text : std::string();
 }
 
+EventKodu::Durum EventKodu::gorunenDurum() const {
+    return gorunenDurum(zemin());
+}
+
+EventKodu::Durum EventKodu::gorunenDurum(const Image* z) const {
+    auto* l = liste();
+    if (z && z->color == (l ? l->yanlisRenk : colors::red)) return Durum::Yanlis;
+    if (gelindi) return Durum::Secili;
+    if (ipucuylaAcildi) return Durum::Ipucu;
+    return Durum::Bekleme;
+}
+
 std::string EventKodu::durum() const {
-    auto* z = zemin();
-    if (z && z->color == colors::red) return "wrong";
-    if (gelindi) return "selected";
-    if (ipucuylaAcildi) return "hint";
+    switch (gorunenDurum()) {
+    case Durum::Yanlis:
+        return "wrong";
+    case Durum::Secili:
+        return "selected";
+    case Durum::Ipucu:
+        return "hint";
+    case Durum::Bekleme:
+        break;
+    }
     return "idle";
 }
 
 void EventKodu::secilmisBoya() {
-    if (auto* z = zemin()) z->color = colors::green;
-    if (auto* t = harfYazisi()) t->color = colors::white;
+    auto* l = liste();
+    if (auto* z = zemin()) z->color = l ? l->seciliRenk : colors::green;
+    if (auto* t = harfYazisi()) t->color = l ? l->seciliHarf : colors::white;
 }
 
 void EventKodu::beklemeBoya() {
-    if (auto* l = liste(); l && zemin()) zemin()->color = l->anaRenk;
-    if (auto* t = harfYazisi()) t->color = colors::black;
+    auto* l = liste();
+    if (l && zemin()) zemin()->color = l->anaRenk;
+    if (auto* t = harfYazisi()) t->color = l ? l->beklemeHarf : colors::black;
 }
 
 OlusanKelimeList* EventKodu::liste() const {
@@ -81,7 +101,24 @@ void EventKodu::onPointerDown(const PointerEvent& e) {
     if (!l) return;
     GameObject* gm = engine().find("GameManager");
     auto* cihaz = gm ? gm->getComponent<CihazDurumu>() : nullptr;
-    if (cihaz && cihaz->mobil) {
+    const bool mobil = cihaz && cihaz->mobil;
+    // Taps build the word unless another finger is down already: that press keeps the rule
+    // of its device.
+    if (l->dokunarakSecim && !l->ilk_basma) {
+        if (mobil) {
+            // Only the latest finger's release counts, as with the touch rules.
+            l->dokunmaSayisi += 1;
+            if (l->dokunmaSayisi >= 2)
+                if (GameObject* onceki = l->ilkDokunma.get())
+                    if (auto* up = onceki->getComponentInChildren<eventUP>()) up->setEnabled(false);
+            l->ilkDokunma = &gameObject();
+            if (auto* up = gameObject().getComponentInChildren<eventUP>()) up->setEnabled(true);
+        }
+        l->basanIsaretci = e.pointerId;
+        dokunmaBasisi(*l);
+        return;
+    }
+    if (mobil) {
         // Touch: every press starts a new word, and only the latest finger's release counts.
         temizle();
         l->dokunmaSayisi += 1;
@@ -97,6 +134,45 @@ void EventKodu::onPointerDown(const PointerEvent& e) {
     } else {
         if (!l->secilenler.empty()) return;
         l->basanIsaretci = e.pointerId;
+        down();
+    }
+}
+
+bool EventKodu::sonHucreninKomsusu(const OlusanKelimeList& l) const {
+    auto* m = model();
+    if (!m || l.secilenler.empty()) return false;
+    EventKodu* son = l.hucre(l.secilenler.back());
+    if (!son || !son->model()) return false;
+    for (int n : son->model()->komsuNumaralar)
+        if (n == m->numaram) return true;
+    return false;
+}
+
+// A press while taps build the word: on the last cell it readies the submit (done on its
+// release), on a free neighbour of the last cell it adds the letter, anywhere else it starts a
+// new word here. Either way a drag may go on from this cell.
+void EventKodu::dokunmaBasisi(OlusanKelimeList& l) {
+    l.sonaBasildi = false;
+    l.suruklendi = false;
+    EventKodu* son = l.secilenler.empty() ? nullptr : l.hucre(l.secilenler.back());
+    auto* m = model();
+    if (!son || !son->gelindi || !m) {
+        temizle();
+        down();
+    } else if (son == this) {
+        l.sonaBasildi = true;
+        l.ilk_basma = true;
+    } else if (!gelindi && sonHucreninKomsusu(l)) {
+        l.ilk_basma = true;
+        gelindi = true;
+        l.secilenler.emplace_back(&gameObject());
+        l.kelimeyiOlustur(harf());
+        l.pozisyonlariBirlestir(m->numaram);
+        secilmisBoya();
+        komsuSayisi = static_cast<int>(m->komsuNumaralar.size());
+    } else {
+        Log::info("Komşum Değil");
+        temizle();
         down();
     }
 }
@@ -128,6 +204,8 @@ void EventKodu::enter() {
     komsuSayisi = static_cast<int>(m->komsuNumaralar.size());
     Log::info("Kendi Numram: " + std::to_string(m->numaram) +
               " Komşu Sayisi: " + std::to_string(komsuSayisi));
+    // Between taps the pointer is up: passing over the cells changes nothing.
+    if (l->dokunarakSecim && !l->ilk_basma) return;
     if (l->ilk_basma && !gelindi) {
         // The scan reads the neighbour list of whichever cell is last in the selection, so after
         // this cell joins, the remaining entries are its own and never match.
@@ -144,6 +222,7 @@ void EventKodu::enter() {
                 l->kelimeyiOlustur(harf());
                 l->pozisyonlariBirlestir(m->numaram);
                 secilmisBoya();
+                l->suruklendi = true;
             } else {
                 Log::info("Komşum Değil");
             }
@@ -154,12 +233,13 @@ void EventKodu::enter() {
         if (!onceki || !onceki->model() || onceki->model()->numaram != m->numaram) return;
         // The pointer went back one cell: the last one leaves the word.
         Log::info("elseifdeyim  alt");
+        l->suruklendi = true;
         EventKodu* son = l->hucre(l->secilenler.back());
         if (son) {
             if (!son->ipucuylaAcildi)
                 if (auto* z = son->zemin()) z->color = l->anaRenk;
             son->gelindi = false;
-            if (auto* t = son->harfYazisi()) t->color = colors::black;
+            if (auto* t = son->harfYazisi()) t->color = l->beklemeHarf;
         }
         l->olusanKelime_String = utf::dropLast(l->olusanKelime_String);
         l->kelimeAlaniniYaz(l->olusanKelime_String);
@@ -184,6 +264,21 @@ void eventUP::temizle() {
 void eventUP::onPointerUp(const PointerEvent&) {
     auto* l = liste();
     if (!l) return;
+    if (l->dokunarakSecim && l->ilk_basma && !l->suruklendi) {
+        // A tap: the selection stays for the next one, unless this tap fell on the last cell
+        // again, which submits the word (a lone cell is let go instead: it is never tested).
+        l->ilk_basma = false;
+        if (!l->sonaBasildi) return;
+        l->sonaBasildi = false;
+        if (l->secilenler.size() < 2) {
+            temizle();
+            return;
+        }
+        l->bulmacayiTemizle();
+        l->kelimeKarsilastir();
+        return;
+    }
+    l->sonaBasildi = false;
     if (l->secilenler.size() == 1) {
         // A single cell is never tested and makes no sound.
         temizle();

@@ -31,6 +31,10 @@ public:
     Image* zemin() const;
     std::string harf() const;
     // idle, selected, hint or wrong: what the player sees on the cell.
+    enum class Durum { Bekleme, Secili, Ipucu, Yanlis };
+    Durum gorunenDurum() const;
+    // The same for a caller that keeps the cell's background (`zemin()`) at hand.
+    Durum gorunenDurum(const Image* zemin) const;
     std::string durum() const;
 
     void secilmisBoya(); // green background, white letter
@@ -40,6 +44,9 @@ private:
     void down();
     void enter();
     void temizle();
+    // Tap-to-select: what a press does while taps build the word.
+    void dokunmaBasisi(OlusanKelimeList& l);
+    bool sonHucreninKomsusu(const OlusanKelimeList& l) const;
     OlusanKelimeList* liste() const;
     Ref<OlusanKelimeList> olusanKelimeList;
 };

@@ -6,6 +6,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/utf.h"
 #include "platform/store/prefs.h"
+#include "platform/words/word_lookup.h"
 #include "puzzle/data/modlar.h"
 #include "puzzle/input/bulmaca_item_model.h"
 #include "puzzle/input/event_kodu.h"
@@ -20,6 +21,10 @@ void OlusanKelimeList::start() {
     if (!gm) return;
     bulmaca = gm->getComponent<Bulmaca>();
     sesKaynagi = gm->getComponent<AudioSource>();
+    // The puzzles' dictionary loads while the player reads the first board.
+    const ModBilgisi& m = modBul(engine().prefs().ref(anahtar::Mod));
+    if (WordLookup* w = engine().findService<WordLookup>(); w && !m.sozlukDili.empty())
+        w->prepare(m.sozlukDili);
 }
 
 EventKodu* OlusanKelimeList::hucre(const Ref<GameObject>& input) const {
@@ -97,7 +102,7 @@ void OlusanKelimeList::kelimeKarsilastir() {
             startSequence(secilenleriTemizleE());
             for (auto& ref : secilenler)
                 if (auto* c = hucre(ref)) c->gelindi = false;
-            yanlisKelimeyiGoster(olusanKelime_String);
+            yanlisKelimeyiGoster(olusanKelime_String, gercekKelimeMi(olusanKelime_String));
             startSequence(yanlisAnim(secilenler));
         }
     }
@@ -136,7 +141,7 @@ Sequence OlusanKelimeList::yanlisAnim(std::vector<Ref<GameObject>> hucreler) {
         suankiKelimeleriKapat(false);
         EventKodu* c = hucre(ref);
         if (!c) continue;
-        if (auto* z = c->zemin()) z->color = colors::red;
+        if (auto* z = c->zemin()) z->color = yanlisRenk;
         if (GameObject* kok = kokOf(ref.get()))
             if (auto* a = kok->getComponent<Animator>()) a->enabled = true;
     }
@@ -148,7 +153,7 @@ Sequence OlusanKelimeList::yanlisAnim(std::vector<Ref<GameObject>> hucreler) {
             if (auto* a = kok->getComponent<Animator>()) a->enabled = false;
         if (GameObject* bg = ref->parent()) bg->transform.localPosition = {0, 0, 0};
         if (c->ipucuylaAcildi) {
-            if (auto* z = c->zemin()) z->color = colors::green;
+            if (auto* z = c->zemin()) z->color = seciliRenk;
             kelimeAlaniniYaz(kelimeAlani() + c->harf());
         } else if (auto* z = c->zemin()) {
             z->color = anaRenk;
@@ -161,14 +166,45 @@ Sequence OlusanKelimeList::yanlisAnim(std::vector<Ref<GameObject>> hucreler) {
 
 // The word field is emptied on release, as the game's rules want; the player still reads the
 // refused word, in the wrong colour, on a line of its own over the field until the board takes
-// presses again.
-void OlusanKelimeList::yanlisKelimeyiGoster(const std::string& kelime) {
+// presses again, and under it, for a word of the language, that it is no answer here.
+void OlusanKelimeList::yanlisKelimeyiGoster(const std::string& kelime, bool gercekKelime) {
     Text* yanlis = yanlisKelime_T.get();
     Text* alan = olusanKelime_T.get();
     if (!yanlis || !alan) return;
     yanlis->text = kelime;
     yanlis->gameObject().setActive(!kelime.empty());
     alan->gameObject().setActive(kelime.empty());
+    if (Text* satir = gercekKelime_T.get()) {
+        const bool goster = gercekKelime && !kelime.empty();
+        satir->gameObject().setActive(goster);
+        // The refused word moves up to make room for the line under it.
+        yanlis->gameObject().transform.localPosition.y = goster ? 14.f : 0.f;
+    }
+}
+
+// A refused word the puzzle's dictionary knows, and which is not one of this puzzle's answers
+// traced along other cells (that one is an answer here, only not there).
+bool OlusanKelimeList::gercekKelimeMi(const std::string& kelime) const {
+    if (utf::length16(kelime) < 2) return false;
+    Bulmaca* b = bulmaca.get();
+    if (b && bulmacaninNumarasi >= 0 && bulmacaninNumarasi < static_cast<int>(b->bulmacalar.size()))
+        for (const auto& cevap :
+             b->bulmacalar[static_cast<std::size_t>(bulmacaninNumarasi)].bulmacaCevaplari)
+            if (cevap == kelime) return false;
+    const ModBilgisi& m = modBul(engine().prefs().ref(anahtar::Mod));
+    WordLookup* w = engine().findService<WordLookup>();
+    if (!w || m.sozlukDili.empty()) return false;
+    return w->lookup(m.sozlukDili, kelime) == WordAnswer::Word;
+}
+
+void OlusanKelimeList::kelimeyiGonder() {
+    // Only a tapped word of two letters or more, and not while a refused word still flashes
+    // (its cells are no longer marked then).
+    if (secilenler.size() < 2 || ilk_basma) return;
+    EventKodu* son = hucre(secilenler.back());
+    if (!son || !son->gelindi) return;
+    bulmacayiTemizle();
+    kelimeKarsilastir();
 }
 
 void OlusanKelimeList::dogruysa_yoket() {

@@ -38,11 +38,30 @@ public:
     Ref<GameObject> olusanTextItem;
     Ref<GameObject> kart_G;
     Color anaRenk = Color::rgb255(253, 227, 123);
+    // The other colours of a cell: the game's own unless the player chose the high-contrast
+    // palette (the scene sets them then).
+    Color beklemeHarf = colors::black;
+    Color seciliRenk = colors::green;
+    Color seciliHarf = colors::white;
+    Color yanlisRenk = colors::red;
+    // Tap-to-select: a tap selects a cell and the selection stays between taps (the player's
+    // setting "dokunarakSec"; dragging works as well).
+    bool dokunarakSecim = false;
+    // Of the press in progress, in tap-to-select: it fell on the last selected cell again
+    // (its release submits the word), and the pointer has since changed the selection by
+    // dragging (its release then acts as at the end of any drag).
+    bool sonaBasildi = false;
+    bool suruklendi = false;
     std::string sectikleriminPozisyonlari;
     bool bolumunIlkOdulu = false;
     Ref<GameObject> ilkOdulPaneli;
     // Over the word field: a refused word, shown while its cells flash.
     Ref<Text> yanlisKelime_T;
+    // Under the refused word, while it shows: the word exists in the puzzle's language but is
+    // no answer here.
+    Ref<Text> gercekKelime_T;
+    // The button beside the word field that submits a tapped word.
+    Ref<GameObject> kelimeyiGonder_B;
 
     void kelimeyiOlustur(const std::string& gelen_harf);
     void pozisyonlariBirlestir(int gelen_pozisyon);
@@ -52,6 +71,8 @@ public:
     void kelimeKarsilastir();
     void dogruysa_yoket();
     void ilkGostermePaneliniKapat();
+    // Tap-to-select: the check button beside the word field submits the tapped word.
+    void kelimeyiGonder();
 
     void kelimeAlaniniYaz(const std::string& text);
     std::string kelimeAlani() const;
@@ -64,7 +85,8 @@ private:
     void suankiKelimeleriKapat(bool durum);
     Sequence secilenleriTemizleE();
     Sequence yanlisAnim(std::vector<Ref<GameObject>> hucreler);
-    void yanlisKelimeyiGoster(const std::string& kelime);
+    void yanlisKelimeyiGoster(const std::string& kelime, bool gercekKelime = false);
+    bool gercekKelimeMi(const std::string& kelime) const;
     void normalModOdul();
     void karmaModOdul();
     void anlamOdul();

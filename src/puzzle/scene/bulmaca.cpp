@@ -35,7 +35,7 @@ Bulmaca::Bulmaca()
                   "17 Harfliler Gerçekten Zor",
                   "Çetin Tahtadasın Devam Et",
                   "Son Tahta Başarılar"},
-      bolumDizisi{4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24} {}
+      bolumDizisi(bolumHarfSayilari) {}
 
 Bulmaca::~Bulmaca() = default;
 
@@ -106,6 +106,9 @@ void Bulmaca::modaGoreAc() {
     katalog = std::make_unique<Katalog>(bulmacalar, engine().resources(), engine().random());
     if (m.bolumlu) {
         int n = engine().prefs().get(*m.numaraAnahtari);
+        // The first puzzle of a chapter on the board: no board of it is finished yet, also
+        // after an online load put the player back there.
+        if (n == 0) engine().prefs().set(anahtar::bolumIpucuToplami, 0);
         startSequence(bulmacayiCagir());
         if (bulmacalar.empty()) {
             // The chapter opening wrote 0 over the saved number; with no board built nothing
@@ -264,6 +267,13 @@ void Bulmaca::geriTusu() {
 Sequence Bulmaca::geriSayim(int n) {
     if (n != 0 && gecisReklaminModu != 0 && n % gecisReklaminModu == 0)
         if (auto* r = reklam()) r->gecisReklamiGoster();
+    // The hints of a finished board belong to its chapter (an abandoned board's come back).
+    if (kayitliMod().bolumlu) {
+        auto& p = engine().prefs();
+        p.set(anahtar::bolumIpucuToplami,
+              p.get(anahtar::bolumIpucuToplami) +
+                  (bolumdeIpucuKullanildi ? bolumdeKullanilanIpucuMiktari : 0));
+    }
     co_await wait(1);
     const ModBilgisi& m = kayitliMod();
     int son = static_cast<int>(bulmacalar.size()) - 1;
@@ -277,18 +287,27 @@ Sequence Bulmaca::geriSayim(int n) {
             // The next chapter and its first puzzle land together: a game ended between two
             // single writes would reopen in the new chapter at the old chapter's last number,
             // past most of the chapter or past its end.
-            Prefs::Batch sonraki;
-            sonraki.set(anahtar::NormalKalinanBolum, bolum).set(anahtar::sonBulmacaNo, 0);
-            if (!engine().prefs().apply(sonraki)) {
+            Prefs::Batch yeniBolum;
+            yeniBolum.set(anahtar::NormalKalinanBolum, bolum).set(anahtar::sonBulmacaNo, 0);
+            if (!engine().prefs().apply(yeniBolum)) {
                 // Not saved; this run still goes on in the new chapter.
                 engine().prefs().set(anahtar::sonBulmacaNo, 0);
                 engine().prefs().set(anahtar::NormalKalinanBolum, bolum);
             }
+            // Counted before the next chapter's puzzles replace this chapter's.
+            std::size_t kelimeler = 0;
+            for (const auto& R : bulmacalar)
+                kelimeler += R.bulmacaCevaplari.size();
             startSequence(bulmacayiCagir());
+            bolumOzetiniGoster(kelimeler);
             bulmacaOlustur(0);
             startSequence(gecisIpucuOdul(bolumGecisOdulu));
         } else {
+            std::size_t kelimeler = 0;
+            for (const auto& R : bulmacalar)
+                kelimeler += R.bulmacaCevaplari.size();
             oyunSonuIslemleri(std::string(m.sonMesaj), std::string(m.etiket));
+            bolumOzetiniGoster(kelimeler);
         }
         break;
     }
@@ -338,8 +357,23 @@ Sequence Bulmaca::bulmacayiCagir() {
     if (katalog && mod) mod->oku(*katalog, bolumDizisi[idx]);
     co_await wait(2);
     if (GameObject* panel = kelimeBitince_P.get()) panel->setActive(false);
+    if (Text* ozet = bolumOzeti_T.get()) ozet->gameObject().setActive(false);
     bolumGecisOdulu = static_cast<int>(static_cast<float>(bolum) * 1.2f + 2.0f);
     bolum = bolum + 1;
+}
+
+// Every puzzle of a finished chapter has had all its words found, so its words are the
+// answers of its puzzles; its hints were counted board by board.
+void Bulmaca::bolumOzetiniGoster(std::size_t kelimeler) {
+    auto& p = engine().prefs();
+    const int ipuclari = p.get(anahtar::bolumIpucuToplami);
+    p.set(anahtar::bolumIpucuToplami, 0);
+    Text* ozet = bolumOzeti_T.get();
+    if (!ozet) return;
+    const auto& M = diller::metinler(diller::indeks(p.get(anahtar::dil), diller::turkce)).ilerleme;
+    std::string metin = diller::doldur(M.bolumOzeti, "{k}", std::to_string(kelimeler));
+    ozet->text = diller::doldur(metin, "{i}", std::to_string(ipuclari));
+    ozet->gameObject().setActive(true);
 }
 
 void Bulmaca::oyunSonuIslemleri(const std::string& yazilacakIfade, const std::string& mod) {
@@ -385,10 +419,12 @@ Sequence Bulmaca::yoketUretilen(Ref<GameObject> x, double delayTime) {
 bool Bulmaca::harfAc(GameObject& kok) {
     auto* ev = kok.getComponentInChildren<EventKodu>();
     if (!ev || ev->ipucuylaAcildi) return false;
-    if (auto* img = kok.getComponentInChildren<Image>()) img->color = colors::green;
-    if (auto* t = ev->harfYazisi()) t->color = colors::white;
+    OlusanKelimeList* l = olusanKelimeListNesnesi.get();
+    if (auto* img = kok.getComponentInChildren<Image>())
+        img->color = l ? l->seciliRenk : colors::green;
+    if (auto* t = ev->harfYazisi()) t->color = l ? l->seciliHarf : colors::white;
     ev->ipucuylaAcildi = true;
-    if (auto* l = olusanKelimeListNesnesi.get()) l->kelimeAlaniniYaz(l->kelimeAlani() + ev->harf());
+    if (l) l->kelimeAlaniniYaz(l->kelimeAlani() + ev->harf());
     return true;
 }
 

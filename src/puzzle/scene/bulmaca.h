@@ -64,6 +64,9 @@ public:
     int bolum = 0;
     // Shown when the store page cannot be opened (no browser).
     Ref<Notice> bildirim;
+    // In the message panel under the chapter text, when a chapter is done: its words and
+    // hints.
+    Ref<Text> bolumOzeti_T;
 
     // Operations bound to the scene's buttons.
     void ipucuKullan();
@@ -113,6 +116,8 @@ private:
     void sogumayaBasla(const Ref<Scrollbar>& cubuk, SequenceHandle& tutucu,
                        Sequence (Bulmaca::*dolum)());
     void ipucuYaz();
+    // Normal mode: shows what the chapter just finished took, and starts the next count.
+    void bolumOzetiniGoster(std::size_t kelimeler);
     bool harfAc(GameObject& hucreKoku);
     int gecerliNumara(int n) const;
     InstallerReklam* reklam() const;

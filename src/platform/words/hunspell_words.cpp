@@ -1,0 +1,109 @@
+#include "platform/engine/log.h"
+#include "platform/words/word_lookup.h"
+
+#ifdef PETEK_HAVE_HUNSPELL
+#include <hunspell/hunspell.hxx>
+#endif
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace petek {
+
+#ifdef PETEK_HAVE_HUNSPELL
+
+namespace {
+
+// One language's dictionary: loaded at most once, on a worker thread or on first use. Once
+// it is ready only the main thread asks it, so the spell checker itself needs no lock.
+class HunspellWords : public WordLookup {
+public:
+    HunspellWords(std::filesystem::path folder, WordThreads threads)
+        : folder_(std::move(folder)), threads_(threads) {}
+
+    ~HunspellWords() override {
+        // A load cannot be cut short; it takes a quarter of a second at most.
+        for (auto& [name, d] : dictionaries_)
+            if (d.worker.joinable()) d.worker.join();
+    }
+
+    void prepare(std::string_view language) override {
+        if (threads_ != WordThreads::Background) return;
+        std::lock_guard lock(mutex_);
+        Dictionary& d = dictionaries_[std::string(language)];
+        if (d.state != State::NotAsked) return;
+        d.state = State::Loading;
+        d.worker = std::thread([this, name = std::string(language)] {
+            auto loaded = load(name);
+            std::lock_guard inner(mutex_);
+            Dictionary& mine = dictionaries_[name];
+            mine.spell = std::move(loaded);
+            mine.state = mine.spell ? State::Ready : State::Missing;
+        });
+    }
+
+    WordAnswer lookup(std::string_view language, std::string_view word) override {
+        Hunspell* h = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            Dictionary& d = dictionaries_[std::string(language)];
+            if (d.state == State::NotAsked && threads_ == WordThreads::None) {
+                d.spell = load(std::string(language));
+                d.state = d.spell ? State::Ready : State::Missing;
+            }
+            if (d.state != State::Ready) return WordAnswer::Unknown;
+            h = d.spell.get();
+        }
+        if (word.empty()) return WordAnswer::NotWord;
+        // Hunspell takes capitals by its own casing rules, Turkish dotted and dotless i
+        // included, so the board's spelling goes in as it is.
+        return h->spell(std::string(word)) ? WordAnswer::Word : WordAnswer::NotWord;
+    }
+
+private:
+    enum class State { NotAsked, Loading, Ready, Missing };
+    struct Dictionary {
+        State state = State::NotAsked;
+        std::unique_ptr<Hunspell> spell;
+        std::thread worker;
+    };
+
+    std::unique_ptr<Hunspell> load(const std::string& language) const {
+        const auto aff = folder_ / (language + ".aff"), dic = folder_ / (language + ".dic");
+        std::error_code ec;
+        // Hunspell opens missing files without a word and then rejects everything.
+        if (!std::filesystem::is_regular_file(aff, ec) ||
+            !std::filesystem::is_regular_file(dic, ec)) {
+            Log::warning("Sözlük yok: " + dic.string() + "; gerçek kelime satırı kapalı");
+            return nullptr;
+        }
+        auto h = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+        Log::info("Sözlük yüklendi: " + language);
+        return h;
+    }
+
+    const std::filesystem::path folder_;
+    const WordThreads threads_;
+    std::mutex mutex_;
+    std::map<std::string, Dictionary> dictionaries_;
+};
+
+} // namespace
+
+std::unique_ptr<WordLookup> openWordLookup(const std::filesystem::path& folder,
+                                           WordThreads threads) {
+    return std::make_unique<HunspellWords>(folder, threads);
+}
+
+#else
+
+std::unique_ptr<WordLookup> openWordLookup(const std::filesystem::path&, WordThreads) {
+    Log::info("This build has no dictionaries: the real-word line is off");
+    return std::make_unique<NoWordLookup>();
+}
+
+#endif
+
+} // namespace petek
