@@ -40,7 +40,9 @@ BUTTONS = {
         "marketKapat_B", "urun_1_B", "urun_2_B", "urun_3_B", "urun_4_B", "sesAcik",
         "sesKapali", "dil_0_B", "dil_1_B", "dil_2_B", "basilanaGorePanel_yoldas_B",
         "cikisYapHayir_B", "oyunKayitlariniSifirla_B", "oyunuSifirlaHAYIR_B",
-        "oyunuSifirlaEVET_B", "modlarKapat_B"],
+        "oyunuSifirlaEVET_B", "modlarKapat_B", "erisimAc_B", "harfBoyutu_0_B",
+        "harfBoyutu_1_B", "yuksekKontrast_0_B", "yuksekKontrast_1_B", "dokunarakSec_0_B",
+        "dokunarakSec_1_B", "erisimKapat_B"],
     1: ["ipucuKullan_B", "ipucuKullan_B", "ipucuKazan_B", "odulKazan_B", "geriTusu_B",
         "marketKapat_B", "urun_1_B", "urun_2_B", "urun_3_B", "urun_4_B",
         "ilkGostermePaneliniKapat_B", "oyunSonuAnamenu_B"],
@@ -53,9 +55,15 @@ BUTTONS = {
 LEADS_TO = {"menuyeDon_B": 0, "geriTusu_B": 0, "oyunSonuAnamenu_B": 0, "objeler5": 3,
             "basilanaGorePanel_yoldas_B": 2, "modSecim_normal_B": 1, "modSecim_tersine_B": 1,
             "modSecim_eng_B": 1, "modSecim_german_B": 1}
+# The menu's panels a button stands in, opened first as a player does.
+OPENED_BY = {"modSecim": ["objeler4"], "urun_": ["objeler1"], "erisimAc_B": ["objeler2"],
+             "harfBoyutu": ["objeler2", "erisimAc_B"], "yuksekKontrast": ["objeler2", "erisimAc_B"],
+             "dokunarakSec": ["objeler2", "erisimAc_B"],
+             "oyunuSifirla": ["objeler2", "oyunKayitlariniSifirla_B"]}
 BOARD_CELLS = list(range(11, 42)) + list(range(50, 55))
 # Presses that write the saved game in the frame they are handled.
 WRITES_AT_ONCE = [(0, "sesAcik"), (0, "sesKapali"), (0, "objeler1"), (0, "objeler2"),
+                  (0, "harfBoyutu_1_B"), (0, "dokunarakSec_0_B"),
                   (0, "urun_1_B"), (0, "urun_4_B"), (1, "ipucuKullan_B"), (1, "ipucuKullan_B"),
                   (1, "urun_2_B"), (2, "menuyeDon_B"), (3, "menuyeDon_B")]
 
@@ -169,18 +177,25 @@ def play(rnd, scene, deadline, kill_after_write):
         elif scene == 1 and pick < 0.5:
             anchors = [cells.get("harfPozisyonu%d" % n) for n in rng.sample(BOARD_CELLS, 4)]
             ok = rnd.drag([a for a in anchors if a] or [(0, 0)])
-        elif pick < 0.6:
+        elif pick < 0.55:
             ok = rnd.back()
             scene = 0
+        elif scene == 0 and pick < 0.7:
+            # The market: its bundle is four writes in a row.
+            rnd.click(0, "objeler1")
+            time.sleep(0.35)
+            ok = rnd.click(0, rng.choice(("urun_1_B", "urun_2_B", "urun_3_B", "urun_4_B")))
         else:
             s = scene if rng.random() < 0.85 else rng.randrange(4)
             name = rng.choice(BUTTONS[s])
-            if name == "oyunuSifirlaEVET_B" and rng.random() < 0.7:
+            if name == "oyunuSifirlaEVET_B" and rng.random() < 0.5:
                 name = "oyunuSifirlaHAYIR_B"
-            if name.startswith("modSecim") or name == "urun_1_B":
-                # The panel first, as a player opens it.
-                rnd.click(0, "objeler4" if name.startswith("modSecim") else "objeler1")
-                time.sleep(0.35)
+            if s == 0:
+                for prefix, panels in OPENED_BY.items():
+                    if name.startswith(prefix) and rng.random() < 0.8:
+                        for panel in panels:
+                            rnd.click(0, panel)
+                            time.sleep(0.35)
             ok = rnd.click(s, name)
             scene = LEADS_TO.get(name, scene)
         if not ok:
@@ -241,7 +256,7 @@ def main():
         if n > args.kills * 3:
             fail("%d rounds made only %d kills" % (n - 1, stats["kills"]))
         round_seed = rng.randrange(1, 1 << 30)
-        scene = rng.choice((0, 1, 1, 1, 2, 3))
+        scene = rng.choice((0, 0, 1, 1, 2, 3))
         positions, answers = probe(args, data, round_seed, scene)
         log_path = os.path.join(args.work, "round%d.log" % n)
         with open(log_path, "w") as log:
