@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Plays Petek in a window: installs what is missing, builds what is not built, starts a record
 # server on this machine for the settings' online record, then the game.
-# Options are passed to the game (./play.sh --help lists them).
+# Options are passed to the game (./play.sh --help lists them). ./play.sh --web builds the
+# browser version instead and serves it on loopback with its own record server, printing the
+# address (tools/web/serve.py --help lists its options).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
+if [ "${1:-}" = "--web" ]; then
+  # The browser build, served on this machine's loopback (tools/web/serve.py --help).
+  shift
+  tools/web/build.sh
+  # The record server (a desktop program) beside the page, answering the page's origin.
+  if [ ! -f build/release/build.ninja ]; then cmake --preset release; fi
+  cmake --build --preset release --target petek-record-server
+  exec python3 tools/web/serve.py --record-server build/release/server/petek-record-server "$@"
+fi
 if [ ! -f build/release/build.ninja ]; then cmake --preset release; fi
 cmake --build --preset release --target petek petek-record-server
 

@@ -16,6 +16,10 @@ packages=(
   # The record server: HTTP on Boost.Asio and Beast, TLS, PostgreSQL as its scale-out store
   # (the tests start a throwaway cluster), wrk for its load bench.
   libboost-dev libpq-dev postgresql postgresql-common wrk
+  # The browser build (tools/web/build.sh): emscripten, and what building the libraries from
+  # Debian's source packages takes; headless chromium and its DevTools client for its test.
+  emscripten nodejs dpkg-dev xz-utils autoconf automake libtool tcl
+  chromium python3-websocket
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // One headless frame of a scene of 200 objects, 20 of them with a waiting timed sequence; and
-// the same scene ten and a hundred times over, to show how a frame grows with the objects.
+// the same scene ten and a hundred times over, to show how a frame grows with the objects; an
+// empty scene is the baseline.
 #include "platform/engine/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/ui/ui.h"
@@ -52,7 +53,7 @@ void BM_FrameObjectsSequences(benchmark::State& state) {
         e.frame(clock.nextFrameMicros());
     state.counters["sequences"] = static_cast<double>(e.runningSequenceCount());
 }
-BENCHMARK(BM_FrameObjectsSequences)->Arg(200)->Arg(2000)->Arg(20000);
+BENCHMARK(BM_FrameObjectsSequences)->Arg(0)->Arg(200)->Arg(2000)->Arg(20000);
 
 } // namespace
 

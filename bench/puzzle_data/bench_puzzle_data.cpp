@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,26 @@ void BM_ReadAllPuzzleResources(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(kayit);
 }
 BENCHMARK(BM_ReadAllPuzzleResources)->Unit(benchmark::kMillisecond);
+
+// The baseline beside it: only reading the same fifteen files' bytes, so the difference is the
+// cost of taking the lines apart and drawing each record's layout.
+void BM_ReadBytesOnly(benchmark::State& state) {
+    const petek::Resources kaynaklar(PETEK_SOURCE_DIR "/assets");
+    std::vector<std::string> yollar;
+    for (int n : {4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19, 24})
+        yollar.push_back("NormalMod/" + std::to_string(n) + "_harfli");
+    for (const char* y : {"tersine", "eng", "almanca"})
+        yollar.emplace_back(y);
+    std::size_t bayt = 0;
+    for (auto _ : state) {
+        bayt = 0;
+        for (const auto& y : yollar)
+            if (auto t = kaynaklar.loadText(y)) bayt += t->size();
+        benchmark::DoNotOptimize(bayt);
+    }
+    state.counters["bytes"] = static_cast<double>(bayt);
+}
+BENCHMARK(BM_ReadBytesOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <algorithm>
+
 #include "common/dil_metinleri.h"
 #include "common/kayit_anahtarlari.h"
 #include "items/envanter.h"
@@ -9,7 +11,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
-#include "platform/net/curl_http_client.h"
+#include "platform/net/platform_http_client.h"
 #include "platform/resources/resources.h"
 #include "platform/store/credential_store.h"
 #include "platform/store/prefs.h"
@@ -40,7 +42,7 @@ Application::Application(const AppOptions& o) {
     }
     envanter_ = std::make_unique<Envanter>(*prefs_);
     random_ = o.seed ? std::make_unique<Random>(*o.seed) : std::make_unique<Random>();
-    http_ = std::make_unique<CurlHttpClient>();
+    http_ = makePlatformHttpClient();
     kayitAdresi_ = std::make_unique<KayitAdresi>(
         KayitAdresi{o.recordUrl.empty() ? config::recordUrl : o.recordUrl});
 
@@ -95,6 +97,12 @@ void Application::frame(std::int64_t realMicros) {
     // Completed requests first: a sequence waiting for one goes on in this very frame.
     http_->poll();
     engine_->frame(realMicros);
+}
+
+std::int64_t Application::idleMicros() const {
+    std::int64_t idle = engine_->idleMicros();
+    if (const std::int64_t ads = ads_->idleMicros(); ads >= 0) idle = std::min(idle, ads);
+    return idle;
 }
 
 void Application::paused() {

@@ -4,6 +4,7 @@
 #include "petek/build_config.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/net/http_client.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/store/prefs.h"
 #include "scenes/kit.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -30,6 +33,16 @@ struct Shot {
     bool taken = false;
 };
 
+using Clock = std::chrono::steady_clock;
+using Micros = std::chrono::microseconds;
+
+// Taken while the program loads, before main: start-up counts from here.
+const Clock::time_point processStart = Clock::now();
+
+std::int64_t microsSince(Clock::time_point from, Clock::time_point to = Clock::now()) {
+    return std::chrono::duration_cast<Micros>(to - from).count();
+}
+
 struct Options {
     int width = 540, height = 960;
     AppOptions app;
@@ -37,15 +50,22 @@ struct Options {
     std::vector<Shot> shots;
     double quitAfter = -1;
     fs::path writeLog;
+    fs::path frameLog;
 };
 
-// The window's host: one call of step() is one frame of the game, drawn and shown. The desktop
-// loop below calls it at the display's pace; another host (a browser page) can call it from its
-// own loop.
+// The window's host: one call of step() is one frame of the game, drawn and shown when it
+// changed; it never waits. The desktop loop below waits between steps (waitForNextFrame);
+// another host (a browser page) calls step() from its own loop.
 class WindowGame {
 public:
     WindowGame(Options& opt, SdlBackend& backend, Application& app)
-        : opt_(opt), backend_(backend), app_(app), start_(Clock::now()), last_(start_) {}
+        : opt_(opt), backend_(backend), app_(app), start_(Clock::now()), last_(start_) {
+        if (!opt.frameLog.empty()) {
+            frameLog_.open(opt.frameLog, std::ios::trunc);
+            if (!frameLog_)
+                Log::error("The frame log " + opt.frameLog.string() + " cannot be written");
+        }
+    }
 
     // False once the game is over.
     bool step() {
@@ -53,13 +73,14 @@ public:
         backend_.pollEvents(engine);
         if (backend_.closeRequested() || engine.quitRequested()) return false;
         const auto now = Clock::now();
-        // A long stall (a dragged window, a debugger) must not fast-forward the game.
-        auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last_).count();
+        // A long stall (a dragged window, a debugger) must not fast-forward the game; a wait
+        // the loop chose because nothing was due is game time like any other.
+        app_.frame(std::clamp<std::int64_t>(microsSince(last_, now), 0, kMaxStall + planned_));
         last_ = now;
-        app_.frame(std::clamp<std::int64_t>(micros, 0, 100000));
+        planned_ = 0;
         if (backend_.closeRequested() || engine.quitRequested()) return false;
 
-        backend_.draw(engine);
+        bool changed = backend_.draw(engine);
         double played = std::chrono::duration<double>(now - start_).count();
         for (auto& shot : opt_.shots)
             if (!shot.taken && played >= shot.after) {
@@ -70,25 +91,64 @@ public:
                     failed_ = true;
             }
         backend_.present();
+        quiet_ = changed ? 0 : quiet_ + 1;
+        if (!shown_) {
+            shown_ = true;
+            Log::info("First frame on screen " + std::to_string(microsSince(processStart) / 1000) +
+                      " ms after the start");
+        }
+        if (frameLog_)
+            frameLog_ << microsSince(Clock::time_point{}) << ' ' << microsSince(processStart) << ' '
+                      << (changed ? 1 : 0) << std::endl;
         return !(opt_.quitAfter >= 0 && played >= opt_.quitAfter);
     }
 
-    // Waits until the next frame is due.
+    // Waits until the next frame is due: the next 60 Hz tick while anything moves, else the
+    // first event or the next timed thing (a wait of the game, a blinking caret, a screenshot
+    // or the end asked for on the command line), whichever comes first.
     void waitForNextFrame() {
-        // Vsync paces the loop where the driver has it; elsewhere this keeps it near 60 frames
-        // a second instead of spinning a core.
-        std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
+        const Clock::time_point tick = last_ + Micros(16667);
+        std::int64_t idle = std::min(app_.idleMicros(), backend_.idleMicros());
+        if (idle == 0 || quiet_ < kQuietFrames) {
+            // Vsync paces the loop where the driver has it; elsewhere this keeps it near 60
+            // frames a second instead of spinning a core.
+            std::this_thread::sleep_until(tick);
+            return;
+        }
+        idle = std::min(idle, kMaxIdle);
+        for (const auto& shot : opt_.shots)
+            if (!shot.taken) idle = std::min(idle, untilPlayed(shot.after));
+        if (opt_.quitAfter >= 0) idle = std::min(idle, untilPlayed(opt_.quitAfter));
+        const Clock::time_point due = std::max(tick, last_ + Micros(idle));
+        planned_ = microsSince(last_, due);
+        const std::int64_t left = microsSince(Clock::now(), due);
+        if (left > 0) backend_.waitForEvents(left);
     }
 
     bool screenshotFailed() const { return failed_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    // The longest frame a stall may make; the loop's own waits come on top.
+    static constexpr std::int64_t kMaxStall = 100000;
+    // Frames that must show nothing new before the loop stops drawing at 60 Hz: whatever
+    // moved gets a few frames to show that it has come to rest.
+    static constexpr int kQuietFrames = 3;
+    // Even with nothing due the loop looks round once a second.
+    static constexpr std::int64_t kMaxIdle = 1000000;
+
+    std::int64_t untilPlayed(double seconds) const {
+        return std::max<std::int64_t>(0, std::llround(seconds * 1e6) - microsSince(start_, last_));
+    }
+
     Options& opt_;
     SdlBackend& backend_;
     Application& app_;
     Clock::time_point start_, last_;
+    std::int64_t planned_ = 0; // the wait chosen before this frame, microseconds
+    int quiet_ = 0;            // frames in a row that drew nothing
+    bool shown_ = false;
     bool failed_ = false;
+    std::ofstream frameLog_;
 };
 
 // Fills opt from the command line; false with the exit status when the program should stop.
@@ -124,6 +184,10 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
     cli.add_option("--record-url", opt.app.recordUrl,
                    "the online game record's endpoint (https://, or http:// on this machine)")
         ->default_str(config::recordUrl);
+    cli.add_option("--frame-log", opt.frameLog,
+                   "writes a line for every frame: the steady clock in microseconds, "
+                   "microseconds since the start, and 1 when it was drawn or 0 when it showed "
+                   "nothing new (for benchmarks)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -193,6 +257,8 @@ int main(int argc, char** argv) {
         if (paused) app.paused();
     };
     backend->attach(app.engine());
+    // A finished request ends the loop's sleep, so its answer is handled at once.
+    app.http().setWakeHook(backend->wakeHook());
     app.engine().loadSceneNow(opt.scene);
     {
         WindowGame game(opt, *backend, app);
@@ -200,6 +266,7 @@ int main(int argc, char** argv) {
             game.waitForNextFrame();
         if (game.screenshotFailed()) status = 1;
     }
+    app.http().setWakeHook({});
     backend->detach(app.engine());
     return status;
 }

@@ -6,7 +6,7 @@ file(WRITE ${WORK}/prefs.sqlite3 "not a database")
 file(WRITE ${WORK}/script.sim "print-log\nprint-int IpucuMiktarim\n")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS
-          ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${WORK}/script.sim
+          ${SIM_EMULATOR} ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${WORK}/script.sim
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "petek-sim exited with ${rc}\n${err}")

@@ -26,7 +26,7 @@ file(MAKE_DIRECTORY ${WORK})
 execute_process(
   # Without a session bus the credential store takes the same road on every machine.
   COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS
-          ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${dict_args} ${SCRIPT}
+          ${SIM_EMULATOR} ${SIM} --data-dir ${WORK} --assets ${ASSETS} ${dict_args} ${SCRIPT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
 if(NOT rc EQUAL 0)
   file(WRITE ${ACTUAL} "${out}")

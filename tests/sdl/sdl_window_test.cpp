@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -228,6 +229,17 @@ Ink inkIn(const Picture& p, int x0, int y0, int x1, int y1) {
     return ink;
 }
 
+// Draws the same frame again from scratch, for comparing with what the damage made.
+Picture fullDraw(SdlBackend& b, Engine& engine, const std::string& name) {
+    b.invalidate();
+    b.draw(engine);
+    fs::path file = outDir() / name;
+    EXPECT_TRUE(b.saveScreenshot(file));
+    b.present();
+    EXPECT_TRUE(b.lastFrame().full);
+    return decode(file);
+}
+
 TEST_F(SdlWindowTest, DrawsShapesAndTurkishTextWhereTheCanvasPutsThem) {
     auto b = open(540, 960);
     ASSERT_TRUE(b);
@@ -323,6 +335,12 @@ TEST_F(SdlWindowTest, LetterboxesASquareWindowWithBars) {
     EXPECT_TRUE(near(p.at(222, 20), kBackground));
     Vec2 c = b->mapping().toWindow({-150, 300});
     EXPECT_TRUE(near(p.at(static_cast<int>(c.x), static_cast<int>(c.y)), kHexColor));
+    // With bars the frame starts with a clear; under damage it fills only the damage.
+    scene.hex->getComponent<Image>()->color = Color::hex(0xE53935);
+    Picture changed = shot(*b, "scene-1000x1000-changed.png");
+    EXPECT_FALSE(b->lastFrame().full);
+    EXPECT_TRUE(near(changed.at(100, 500), bars));
+    EXPECT_TRUE(fullDraw(*b, engine, "scene-1000x1000-full.png").px == changed.px);
 }
 
 TEST_F(SdlWindowTest, RendersATextOnceUntilItChanges) {
@@ -422,33 +440,126 @@ TEST_F(SdlWindowTest, DrawsPicturesTheRightWayUpAndCutToTheirShape) {
     EXPECT_TRUE(near(again.at(270, 480 + 250 * 3 / 4), colors::white));
 }
 
-TEST_F(SdlWindowTest, KeptLayerDrawsWhatAFullDrawDraws) {
+TEST_F(SdlWindowTest, AStillFrameDrawsNothingAndStillShowsWhatAFullDrawShows) {
     auto b = open(540, 960);
     ASSERT_TRUE(b);
     load();
     // The first frame has nothing to compare with: every command is played.
-    Picture direct = shot(*b, "layer-direct.png");
-    EXPECT_EQ(b->lastFrame().reused, 0u);
-    for (int i = 0; i < 3; ++i)
+    Picture direct = shot(*b, "still-direct.png");
+    EXPECT_TRUE(b->lastFrame().full);
+    EXPECT_EQ(b->lastFrame().played, b->lastFrame().commands);
+    for (int i = 0; i < 3; ++i) {
         step(*b);
-    Picture kept = shot(*b, "layer-kept.png");
-    ASSERT_GT(b->lastFrame().commands, 4u);
-    EXPECT_EQ(b->lastFrame().reused, b->lastFrame().commands) << "a still scene is one copy";
+        EXPECT_FALSE(b->lastFrame().changed);
+        EXPECT_EQ(b->lastFrame().played, 0u);
+    }
+    Picture kept = shot(*b, "still-kept.png");
     ASSERT_EQ(kept.px.size(), direct.px.size());
-    EXPECT_TRUE(kept.px == direct.px) << "the kept picture differs from the drawn one";
+    EXPECT_TRUE(kept.px == direct.px) << "the window lost the frame it showed";
+}
 
-    // A change under everything else (the hexagon comes right after the background) shows at
-    // once, and so does the change back.
+TEST_F(SdlWindowTest, AChangedCellIsRedrawnUnderItsDamageOnlyAndLooksAsDrawnInFull) {
+    auto b = open(540, 960);
+    ASSERT_TRUE(b);
+    load();
+    Picture before = shot(*b, "damage-before.png");
+    const std::size_t all = b->lastFrame().commands;
+    // The hexagon comes right after the background: a change at the bottom of the drawing
+    // order, with the label drawn over part of its box.
     Image& hex = *scene.hex->getComponent<Image>();
     hex.color = Color::hex(0xE53935);
-    Picture changed = shot(*b, "layer-changed.png");
-    EXPECT_LT(b->lastFrame().reused, b->lastFrame().commands);
+    Picture damaged = shot(*b, "damage-cell.png");
+    SdlBackend::FrameStats st = b->lastFrame();
+    EXPECT_TRUE(st.changed);
+    EXPECT_FALSE(st.full);
+    EXPECT_LT(st.damagedPixels, 540u * 960u / 10) << "more than the cell's box was redrawn";
+    EXPECT_GE(st.damagedPixels, 150u * 130u) << "less than the cell's box was redrawn";
+    EXPECT_LT(st.played, all) << "commands away from the cell were played again";
     Vec2 c = b->mapping().toWindow({-150, 300});
-    EXPECT_TRUE(near(changed.at(static_cast<int>(c.x), static_cast<int>(c.y)), hex.color));
+    EXPECT_TRUE(near(damaged.at(static_cast<int>(c.x), static_cast<int>(c.y)), hex.color));
+    Picture full = fullDraw(*b, engine, "damage-cell-full.png");
+    ASSERT_EQ(full.px.size(), damaged.px.size());
+    EXPECT_TRUE(full.px == damaged.px) << "the damage left pixels a full draw would change";
+
+    // Moved, the cell damages where it was and where it is; back as it was, the window is as
+    // it was at first.
+    scene.hex->transform.localPosition.x += 90;
+    Picture moved = shot(*b, "damage-moved.png");
+    EXPECT_FALSE(b->lastFrame().full);
+    EXPECT_TRUE(fullDraw(*b, engine, "damage-moved-full.png").px == moved.px);
+    scene.hex->transform.localPosition.x -= 90;
     hex.color = kHexColor;
-    Picture back = shot(*b, "layer-back.png");
-    EXPECT_TRUE(back.px == direct.px);
-    EXPECT_TRUE(near(back.at(static_cast<int>(c.x), static_cast<int>(c.y)), kHexColor));
+    Picture back = shot(*b, "damage-back.png");
+    EXPECT_TRUE(back.px == before.px);
+}
+
+TEST_F(SdlWindowTest, AFadeOverTheWholeWindowDrawsOverTheKeptPictureAsInFull) {
+    auto b = open(540, 960);
+    ASSERT_TRUE(b);
+    load();
+    // A dimming layer over everything, fading in like a panel's backdrop.
+    GameObject& dim = engine.createObject("dim");
+    dim.transform.size = {720, 1280};
+    Image& di = dim.addComponent<Image>();
+    di.color = Color{0, 0, 0, 0.1f};
+    di.raycastTarget = false;
+    step(*b);
+    step(*b);
+    // The first change keeps everything under the layer as a picture; the next ones copy it.
+    di.color.a = 0.2f;
+    step(*b);
+    Picture faded;
+    for (float a : {0.3f, 0.4f}) {
+        SCOPED_TRACE(a);
+        di.color.a = a;
+        faded = shot(*b, "fade.png");
+        SdlBackend::FrameStats st = b->lastFrame();
+        EXPECT_TRUE(st.full) << "the whole window changed";
+        EXPECT_EQ(st.reused, st.commands - 1) << "all but the dimming layer from the kept picture";
+        EXPECT_EQ(st.played, 1u);
+    }
+    EXPECT_TRUE(fullDraw(*b, engine, "fade-full.png").px == faded.px);
+}
+
+// The tests that start OpenGL: Mesa's drivers keep a few allocations to the end and are
+// unloaded before a leak check could name them, so this suite runs without one (CMakeLists).
+class SdlOpenGlTest : public SdlWindowTest {};
+
+TEST_F(SdlOpenGlTest, WithoutAGraphicsDeviceTheProbeChoosesTheSoftwareRenderer) {
+    // What a machine without a GPU has for OpenGL (Xvfb offers at most Mesa's llvmpipe) is
+    // drawn on the processor: the automatic choice ends with SDL's software renderer, and the
+    // log tells why.
+    unsetenv("SDL_RENDER_DRIVER");
+    setenv("PETEK_RENDERER", "probe", 1);
+    LogCapture log;
+    auto b = open(540, 960);
+    unsetenv("PETEK_RENDERER");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->rendererName(), "software");
+    bool told = false;
+    for (const LogLine& l : log.lines())
+        told = told || (l.text.rfind("Renderer: software", 0) == 0 &&
+                        l.text.find("(") != std::string::npos);
+    EXPECT_TRUE(told);
+}
+
+TEST_F(SdlOpenGlTest, ARendererThatKeepsNoPixelsSkipsStillFramesAndItsScreenshotsStillShowThem) {
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    auto b = open(540, 960);
+    if (!b || b->rendererName() != "opengl") GTEST_SKIP() << "no OpenGL on this display";
+    load();
+    Picture first = shot(*b, "gl-first.png");
+    EXPECT_TRUE(b->lastFrame().full);
+    step(*b);
+    EXPECT_FALSE(b->lastFrame().changed) << "a still frame is neither drawn nor shown";
+    // The back buffer holds nothing after a swap: the screenshot draws the frame itself.
+    Picture again = shot(*b, "gl-again.png");
+    ASSERT_EQ(again.px.size(), first.px.size());
+    EXPECT_TRUE(again.px == first.px);
+    Image& hex = *scene.hex->getComponent<Image>();
+    hex.color = Color::hex(0xE53935);
+    step(*b);
+    EXPECT_TRUE(b->lastFrame().full) << "a changed frame is drawn whole";
 }
 
 TEST_F(SdlWindowTest, MasksShowChildrenOnlyInsideTheirRectangle) {
@@ -508,10 +619,17 @@ TEST_F(SdlWindowTest, MasksShowChildrenOnlyInsideTheirRectangle) {
     check(shot(*b, "mask-direct.png"));
     for (int i = 0; i < 3; ++i)
         step(*b);
-    // Played again from the kept picture, the masked part is the same.
-    Picture kept = shot(*b, "mask-kept.png");
-    EXPECT_EQ(b->lastFrame().reused, b->lastFrame().commands);
-    check(kept);
+    // The grandchild changes: only its rectangle is drawn again, and that redraw keeps to the
+    // mask as the whole frame did (nothing of it below the window).
+    const Color green = Color::hex(0x43A047);
+    engine.find("low")->getComponent<Image>()->color = green;
+    step(*b);
+    EXPECT_FALSE(b->lastFrame().full) << "a small change is drawn as damage";
+    Picture damaged = shot(*b, "mask-damaged.png");
+    Vec2 inside = m.toWindow({0, 255}), below = m.toWindow({0, 225});
+    EXPECT_TRUE(near(damaged.at(static_cast<int>(inside.x), static_cast<int>(inside.y)), green));
+    EXPECT_TRUE(
+        near(damaged.at(static_cast<int>(below.x), static_cast<int>(below.y)), kBackground));
 }
 
 void push(const SDL_Event& e) {
@@ -644,6 +762,9 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     step(*b);
     ASSERT_EQ(engine.focusedInput(), scene.field);
     EXPECT_TRUE(SDL_IsTextInputActive());
+    // The caret blinks on its own: a loop that sleeps while nothing changes wakes for it.
+    EXPECT_GT(b->idleMicros(), 0);
+    EXPECT_LE(b->idleMicros(), 530000);
     SDL_Event t{};
     t.type = SDL_TEXTINPUT;
     std::strcpy(t.text.text, "ğüş");
@@ -654,6 +775,14 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     key(SDLK_BACKSPACE);
     step(*b);
     EXPECT_EQ(field.text, "ğü") << "one letter, not one byte";
+    // Typed text and the delete key keep their order when one wake-up brings both, as after a
+    // sleep: "a" then delete leaves the field as it was.
+    std::strcpy(t.text.text, "a");
+    push(t);
+    key(SDLK_BACKSPACE);
+    step(*b);
+    EXPECT_EQ(field.text, "ğü");
+    std::strcpy(t.text.text, "ğüş");
     EXPECT_GT(darkInField(shot(*b, "field-typed.png")), 60) << "typed letters are drawn dark";
     field.password = true;
     EXPECT_GT(darkInField(shot(*b, "field-masked.png")), 30);
@@ -663,6 +792,7 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     step(*b);
     step(*b);
     EXPECT_EQ(engine.focusedInput(), nullptr);
+    EXPECT_EQ(b->idleMicros(), Engine::kIdleForever);
     EXPECT_FALSE(SDL_IsTextInputActive());
     push(t);
     step(*b);
@@ -684,6 +814,28 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     EXPECT_TRUE(b->closeRequested());
     engine.frame(16667);
     EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(SdlWindowTest, AWakeCallFromAnotherThreadEndsTheWaitForEvents) {
+    auto b = open(540, 960);
+    ASSERT_TRUE(b);
+    load();
+    step(*b);
+    std::function<void()> wake = b->wakeHook();
+    std::thread other([wake] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        wake();
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    b->waitForEvents(20'000'000);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    other.join();
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "the wait ran to its end";
+    step(*b); // the wake event is taken like any other and changes nothing
+    EXPECT_FALSE(b->lastFrame().changed);
+    // With the window gone the call does nothing at all.
+    b.reset();
+    wake();
 }
 
 TEST_F(SdlWindowTest, DeviceAnswersFromTheWindowAndTheLocale) {

@@ -6,6 +6,15 @@ void DueQueue::post(std::int64_t dueMicros, std::function<void()> fn) {
     if (fn) items_.push_back({dueMicros, std::move(fn)});
 }
 
+std::int64_t DueQueue::untilNext() const {
+    std::int64_t next = -1;
+    for (const Item& item : items_) {
+        const std::int64_t left = item.due > now_ ? item.due - now_ : 0;
+        if (next < 0 || left < next) next = left;
+    }
+    return next;
+}
+
 void DueQueue::run(std::int64_t realMicros) {
     if (realMicros > 0) now_ += realMicros;
     // Taken out first: what the callbacks post lands in items_ for the next run.

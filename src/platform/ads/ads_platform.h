@@ -43,6 +43,9 @@ public:
     // Runs what has come due: finished loads and the events of shown ads. The program calls
     // it once a frame on the main thread, with the real time the frame took.
     virtual void update(std::int64_t /*realMicros*/) {}
+    // Real microseconds until update() has work, so that a host sleeping while nothing changes
+    // wakes for it; a negative value when nothing is owed.
+    virtual std::int64_t idleMicros() const { return -1; }
 };
 
 // Work a platform owes the game, run in update() once its time has come. Work posted while
@@ -56,6 +59,9 @@ public:
     void run(std::int64_t realMicros);
     std::int64_t now() const { return now_; }
     bool empty() const { return items_.empty(); }
+    // Real microseconds until the first item comes due (0 when one is due now), or -1 when the
+    // queue is empty.
+    std::int64_t untilNext() const;
 
 private:
     struct Item {
@@ -72,6 +78,7 @@ public:
     void initialize(std::function<void()> done) override;
     void loadInterstitial(const std::string& adUnit, LoadCallback callback) override;
     void update(std::int64_t realMicros) override { queue_.run(realMicros); }
+    std::int64_t idleMicros() const override { return queue_.untilNext(); }
 
 private:
     DueQueue queue_;

@@ -57,6 +57,7 @@ public:
     void initialize(std::function<void()> done) override;
     void loadInterstitial(const std::string& adUnit, LoadCallback callback) override;
     void update(std::int64_t realMicros) override;
+    std::int64_t idleMicros() const override { return queue_.untilNext(); }
 
     // What a driver or a test looks at.
     struct AdInfo {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -136,7 +137,19 @@ struct Services {
 
 // An input event as a backend or the driver queues it.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Pause, Resume, TextInput, Quit };
+    // Erase is the delete key in a text field: queued with the typed text, so that the two
+    // keep the order they were typed in.
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Back,
+        Pause,
+        Resume,
+        TextInput,
+        Erase,
+        Quit
+    };
     Kind kind = Kind::PointerMove;
     int pointerId = 0;
     Vec2 position; // canvas units
@@ -210,6 +223,15 @@ public:
     int freezeCount() const { return *freezes_; }
     // Runs one frame of the given real length.
     void frame(std::int64_t realMicros);
+    // How long the game can go without a frame, in real microseconds: 0 when the next frame
+    // has work (queued events, starts, destroys or a scene load, a sequence that waits for the
+    // next frame or polls a condition, a component that is animating); else the time until the
+    // nearest timed wait ends (waits in game time only while game time runs); else
+    // kIdleForever. A host that sleeps that long and then runs one frame of the time it slept
+    // misses nothing. Behaviours that move things in update() are not seen here: the host
+    // also keeps frames coming while the picture changes.
+    static constexpr std::int64_t kIdleForever = std::numeric_limits<std::int64_t>::max();
+    std::int64_t idleMicros() const;
 
     // ---- input
     void queueEvent(InputEvent e) { events_.push_back(std::move(e)); }

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/sequence_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,37 @@ void Engine::frame(std::int64_t realMicros) {
     if (pendingScene_ >= 0) loadSceneNow(pendingScene_);
 }
 
+std::int64_t Engine::idleMicros() const {
+    if (!events_.empty() || !destroyQueue_.empty() || pendingScene_ >= 0) return 0;
+    for (const Behaviour* b : pendingStarts_)
+        if (b && b->registered_ && !b->started_ && b->enabled_ &&
+            b->gameObject().activeInHierarchy())
+            return 0;
+    const bool timeRuns = speed() > 0;
+    for (const Component* c : animated_)
+        if (c && c->animating(timeRuns)) return 0;
+    std::int64_t idle = kIdleForever;
+    for (const auto& s : sequences_) {
+        if (s->done || !s->handle) continue;
+        const SequenceWait& w = s->handle.promise().wait;
+        switch (w.kind) {
+        case SequenceWait::Kind::GameTime:
+            // At speed 0 it cannot end; whatever lets time run again wakes the host itself.
+            if (timeRuns)
+                idle = std::min(idle, std::max<std::int64_t>(0, w.wakeTick - time_.gameTicks));
+            break;
+        case SequenceWait::Kind::RealTime:
+            idle = std::min(idle, std::max<std::int64_t>(0, w.wakeTick - time_.realTicks));
+            break;
+        case SequenceWait::Kind::NextFrame:
+        case SequenceWait::Kind::Until:
+        case SequenceWait::Kind::None:
+            return 0;
+        }
+    }
+    return idle;
+}
+
 void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
     backThisFrame_ = false;
     backTaken_ = false;
@@ -162,10 +194,14 @@ void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
             break;
         }
         case InputEvent::Kind::TextInput:
+        case InputEvent::Kind::Erase:
             if (auto* o = focusedInput_.get(); o && insideCapture(*o))
                 for (auto& c : o->components())
                     if (c->takesText()) {
-                        c->onTextInput(e.text);
+                        if (e.kind == InputEvent::Kind::Erase)
+                            c->onErase();
+                        else
+                            c->onTextInput(e.text);
                         break;
                     }
             break;

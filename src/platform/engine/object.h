@@ -104,10 +104,16 @@ public:
     virtual bool takesText() const { return false; }
     virtual void setFocus(bool /*focused*/) {}
     virtual void onTextInput(std::string_view /*text*/) {}
+    // The delete key: the last character typed goes.
+    virtual void onErase() {}
     // Components that move with game time (animators) are stepped once a frame, with the
     // frame's game-time step and whether their object is shown.
     virtual bool animated() const { return false; }
     virtual void animate(double /*dt*/, bool /*shown*/) {}
+    // Whether the next animate() would move anything that is drawn. A host that sleeps while
+    // nothing changes keeps frames coming as long as one component says so; gameTimeRuns is
+    // false while the game-time speed is 0, when only a jump to a new pose can still show.
+    virtual bool animating(bool /*gameTimeRuns*/) const { return false; }
 
 protected:
     Component() = default;

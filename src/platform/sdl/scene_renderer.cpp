@@ -39,17 +39,47 @@ SceneRenderer::~SceneRenderer() {
     if (layer_) SDL_DestroyTexture(layer_);
 }
 
-void SceneRenderer::setLayerCache(bool on) {
-    layerCache_ = on;
-    layerLength_ = 0;
+void SceneRenderer::setKeepsPixels(bool on) {
+    keepsPixels_ = on;
+    // SDL's software renderer draws into the window's surface; where its pixels have a layout
+    // of ours, the compositor draws there as well, and shapes and texts stay in memory.
+    compositor_ = false;
+    if (on)
+        if (SDL_Window* w = SDL_RenderGetWindow(renderer_))
+            compositor_ = compose::drawsInto(SDL_GetWindowSurface(w));
+    shapes_.setKeepPixels(compositor_);
+    texts_.setKeepPixels(compositor_);
+    invalidate();
 }
 
-void SceneRenderer::draw(const Engine& engine, const CanvasMapping& mapping, Color bars) {
+void SceneRenderer::forgetTextures() {
+    invalidate();
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerPixels_ = Pixels{};
+    for (auto& [path, pic] : pictures_)
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+    pictures_.clear();
+    shapes_.clear();
+    texts_.clear();
+    prev_.clear();
+    layerList_.clear();
+}
+
+std::int64_t SceneRenderer::idleMicros() const {
+    if (!caretShown_) return Engine::kIdleForever;
+    const std::uint64_t now = SDL_GetTicks64();
+    return static_cast<std::int64_t>(kCaretBlinkMs - now % kCaretBlinkMs) * 1000;
+}
+
+const SceneRenderer::Outcome& SceneRenderer::draw(const Engine& engine,
+                                                  const CanvasMapping& mapping, Color bars) {
     if (mapping.windowWidth != mapping_.windowWidth ||
         mapping.windowHeight != mapping_.windowHeight)
-        layerLength_ = 0;
+        invalidate();
     mapping_ = mapping;
     focused_ = engine.focusedInput();
+    caretShown_ = false;
     hiddenPlaceholders_.clear();
     bars_ = bars;
     list_.clear();
@@ -70,49 +100,128 @@ void SceneRenderer::draw(const Engine& engine, const CanvasMapping& mapping, Col
     // The textures of this frame have been played: only now may the caches let go of some.
     texts_.endFrame();
     shapes_.endFrame();
+    return outcome_;
+}
+
+Canvas SceneRenderer::screen() {
+    screenTarget_ = {};
+    if (compositor_)
+        if (SDL_Window* w = SDL_RenderGetWindow(renderer_))
+            screenTarget_ = compose::targetOf(SDL_GetWindowSurface(w));
+    return {renderer_, screenTarget_.valid() ? &screenTarget_ : nullptr, true};
+}
+
+bool SceneRenderer::layerValid() const {
+    return layerLength_ > 0 && (layer_ || !layerPixels_.empty()) &&
+           layerW_ == mapping_.windowWidth && layerH_ == mapping_.windowHeight &&
+           list_.commonPrefix(layerList_) >= layerLength_;
+}
+
+void SceneRenderer::showLayer(const Canvas& on, const SDL_Rect& area) {
+    if (on.target) {
+        if (layerPixels_.empty()) return;
+        Target t{layerPixels_.argb.data(), layerPixels_.w, layerPixels_.h, layerPixels_.w};
+        compose::copyArea(*on.target, t, area);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_RenderCopy(renderer_, layer_, &area, &area);
+}
+
+void SceneRenderer::playIn(const Canvas& on, std::size_t from, std::size_t to, const SDL_Rect& area,
+                           const SDL_Rect& clip, bool overLayer) {
+    if (overLayer) showLayer(on, area);
+    list_.runIn(on, from, to, area, clip);
 }
 
 void SceneRenderer::play(const SDL_Rect& clip) {
     lastReused_ = 0;
-    // The part of this frame that is the same as the last one: it stands still on screen.
-    std::size_t stable = list_.commonPrefix(prev_);
-    bool layerValid = layer_ && layerLength_ > 0 && list_.commonPrefix(layerList_) >= layerLength_;
-    if (!layerCache_ || (!layerValid && stable < kMinLayer)) {
-        layerLength_ = 0;
-        list_.run(renderer_, 0, list_.size(), clip);
+    list_.resetPlayed();
+    outcome_.changed = true;
+    outcome_.full = true;
+    outcome_.damage.clear();
+    if (screenValid_ && list_.size() == prev_.size() && list_.commonPrefix(prev_) == list_.size()) {
+        // The window shows this frame already.
+        outcome_.changed = false;
+        lastPlayed_ = 0;
         return;
     }
-    if (!layer_ || layerW_ != mapping_.windowWidth || layerH_ != mapping_.windowHeight) {
-        if (layer_) SDL_DestroyTexture(layer_);
-        SDL_Window* w = SDL_RenderGetWindow(renderer_);
-        Uint32 format = w ? SDL_GetWindowPixelFormat(w) : Uint32{SDL_PIXELFORMAT_ARGB8888};
-        layer_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET,
-                                   mapping_.windowWidth, mapping_.windowHeight);
-        layerW_ = mapping_.windowWidth;
-        layerH_ = mapping_.windowHeight;
-        layerValid = false;
-        if (!layer_) {
-            // No render targets here: draw everything, every frame.
-            layerCache_ = false;
-            list_.run(renderer_, 0, list_.size(), clip);
+    const Canvas on = screen();
+    if (screenValid_ && keepsPixels_) {
+        list_.differences(prev_, outcome_.damage);
+        long area = mergeDamage(outcome_.damage, mapping_.windowWidth, mapping_.windowHeight);
+        // Past half the window, the kept picture and one pass over everything do better than
+        // pass after pass over overlapping pieces.
+        if (area * 2 <= static_cast<long>(mapping_.windowWidth) * mapping_.windowHeight) {
+            outcome_.full = false;
+            const bool kept = layerValid();
+            for (const SDL_Rect& r : outcome_.damage)
+                playIn(on, kept ? layerLength_ : 0, list_.size(), r, clip, kept);
+            if (kept) lastReused_ = layerLength_;
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            lastPlayed_ = list_.played();
             return;
         }
-        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        outcome_.damage.clear();
     }
-    std::size_t from = layerValid ? layerLength_ : 0;
+    playAll(on, clip);
+    screenValid_ = true;
+    lastPlayed_ = list_.played();
+}
+
+void SceneRenderer::playAll(const Canvas& on, const SDL_Rect& clip) {
+    // The part of this frame that is the same as the last one: it stands still on screen.
+    std::size_t stable = list_.commonPrefix(prev_);
+    // The compositor keeps the picture in memory, where SDL cannot draw: it holds no more
+    // than the commands before the first that SDL must draw.
+    if (on.target) stable = list_.firstForSdl(on.target, 0, stable);
+    bool kept = layerValid();
+    const int W = mapping_.windowWidth, H = mapping_.windowHeight;
+    const SDL_Rect window{0, 0, W, H};
+    if (!keepsPixels_ || (!kept && stable < kMinLayer)) {
+        layerLength_ = 0;
+        playIn(on, 0, list_.size(), window, clip, false);
+        return;
+    }
+    if (layerW_ != W || layerH_ != H || (on.target ? layerPixels_.empty() : !layer_)) {
+        if (layer_) SDL_DestroyTexture(layer_);
+        layer_ = nullptr;
+        layerPixels_ = Pixels{};
+        if (on.target) {
+            layerPixels_ = {W, H, std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H)};
+        } else {
+            SDL_Window* w = SDL_RenderGetWindow(renderer_);
+            Uint32 format = w ? SDL_GetWindowPixelFormat(w) : Uint32{SDL_PIXELFORMAT_ARGB8888};
+            layer_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, W, H);
+            if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        }
+        layerW_ = W;
+        layerH_ = H;
+        kept = false;
+        if (!on.target && !layer_) {
+            // No render targets here: draw everything that changed without a kept picture.
+            layerLength_ = 0;
+            playIn(on, 0, list_.size(), window, clip, false);
+            return;
+        }
+    }
+    std::size_t from = kept ? layerLength_ : 0;
     // Grow the kept picture when more of the frame has come to rest than it holds.
-    if (stable >= from + kMinLayer || !layerValid) {
-        SDL_SetRenderTarget(renderer_, layer_);
-        if (!layerValid) from = 0;
-        list_.run(renderer_, from, stable, clip);
-        SDL_SetRenderTarget(renderer_, nullptr);
+    if (stable >= from + kMinLayer || !kept) {
+        if (!kept) from = 0;
+        if (on.target) {
+            Target t{layerPixels_.argb.data(), W, H, W};
+            playIn({renderer_, &t, false}, from, stable, window, clip, false);
+        } else {
+            SDL_SetRenderTarget(renderer_, layer_);
+            playIn(on, from, stable, window, clip, false);
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
         layerList_ = list_;
         layerLength_ = stable;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
     lastReused_ = layerLength_;
-    list_.run(renderer_, layerLength_, list_.size(), clip);
+    playIn(on, layerLength_, list_.size(), window, clip, true);
 }
 
 void SceneRenderer::beforeDraw(const SDL_FRect* opaqueCover) {
@@ -129,11 +238,14 @@ void SceneRenderer::beforeDraw(const SDL_FRect* opaqueCover) {
 }
 
 void SceneRenderer::copy(SDL_Texture* tex, std::uint64_t id, const SDL_FRect& dst, SDL_Color mod,
-                         SDL_BlendMode blend, double angle, const SDL_FPoint* pivot) {
+                         SDL_BlendMode blend, double angle, const SDL_FPoint* pivot,
+                         const Pixels* pixels, SDL_Texture** lazy) {
     beforeDraw(blend == SDL_BLENDMODE_NONE && mod.a == 255 && angle == 0 ? &dst : nullptr);
     DrawCmd c;
     c.op = DrawCmd::Op::Copy;
     c.texture = tex;
+    c.pixels = pixels;
+    c.lazy = lazy;
     c.textureId = id;
     c.dst = dst;
     c.color = mod;
@@ -363,7 +475,8 @@ ShapeKey SceneRenderer::shapeKey(ImageShape shape, const Box& box, float radius)
 
 void SceneRenderer::drawShape(const ShapeKey& key, const Box& box, float alpha) {
     const ShapeTexture& st = shapes_.get(key);
-    if (!st.texture) return;
+    if (!st.texture && st.pixels.empty()) return;
+    const Pixels* px = st.pixels.empty() ? nullptr : &st.pixels;
     Uint8 a = channel(alpha);
     if (a == 0) return;
     // A fully covered texture at full strength needs no blending: a straight copy is the
@@ -374,11 +487,11 @@ void SceneRenderer::drawShape(const ShapeKey& key, const Box& box, float alpha) 
         SDL_FRect dst{
             std::round(box.cx - static_cast<float>(key.w) / 2) - static_cast<float>(st.pad),
             std::round(box.cy - static_cast<float>(key.h) / 2) - static_cast<float>(st.pad), w, h};
-        copy(st.texture, st.id, dst, {255, 255, 255, a}, blend);
+        copy(st.texture, st.id, dst, {255, 255, 255, a}, blend, 0, nullptr, px, &st.texture);
     } else {
         SDL_FRect dst{box.cx - w / 2, box.cy - h / 2, w, h};
         copy(st.texture, st.id, dst, {255, 255, 255, a}, SDL_BLENDMODE_BLEND,
-             -static_cast<double>(box.angle / kDegToRad));
+             -static_cast<double>(box.angle / kDegToRad), nullptr, px, &st.texture);
     }
 }
 
@@ -490,6 +603,8 @@ SceneRenderer::DrawnText SceneRenderer::drawText(const Text& style, const std::s
         static_cast<int>(std::lround(style.letterSpacing * std::fabs(p.sx) * mapping_.scale));
     key.align = style.align;
     SDL_Texture* tex = nullptr;
+    const Pixels* px = nullptr;
+    SDL_Texture** lazy = nullptr;
     std::uint64_t texId = 0;
     if (content.empty()) {
         out.height = lineHeight;
@@ -499,8 +614,10 @@ SceneRenderer::DrawnText SceneRenderer::drawText(const Text& style, const std::s
         out.height = t.height;
         out.lastLineWidth = t.lastLineWidth;
         tex = t.texture;
+        px = t.pixels.empty() ? nullptr : &t.pixels;
+        lazy = &t.texture;
         texId = t.id;
-        out.drawn = tex != nullptr;
+        out.drawn = tex != nullptr || px != nullptr;
         if (!out.drawn) return out;
     }
     float x = box.cx - static_cast<float>(out.width) / 2;
@@ -530,7 +647,7 @@ SceneRenderer::DrawnText SceneRenderer::drawText(const Text& style, const std::s
             sd.x += off + static_cast<float>(pass);
             sd.y += off + static_cast<float>(pass);
             copy(tex, texId, sd, {0, 0, 0, channel(a * (pass == 0 ? 0.45f : 0.2f))},
-                 SDL_BLENDMODE_BLEND, angle, &pivot);
+                 SDL_BLENDMODE_BLEND, angle, &pivot, px, lazy);
         }
     }
     if (style.outlineWidth > 0 && style.outlineColor.a > 0) {
@@ -546,11 +663,11 @@ SceneRenderer::DrawnText SceneRenderer::drawText(const Text& style, const std::s
                 SDL_FRect od = dst;
                 od.x += std::round(static_cast<float>(ring) * std::cos(phi));
                 od.y += std::round(static_cast<float>(ring) * std::sin(phi));
-                copy(tex, texId, od, rim, SDL_BLENDMODE_BLEND, angle, &pivot);
+                copy(tex, texId, od, rim, SDL_BLENDMODE_BLEND, angle, &pivot, px, lazy);
             }
     }
     copy(tex, texId, dst, {channel(color.r), channel(color.g), channel(color.b), channel(a)},
-         SDL_BLENDMODE_BLEND, angle, &pivot);
+         SDL_BLENDMODE_BLEND, angle, &pivot, px, lazy);
     return out;
 }
 
@@ -588,7 +705,8 @@ void SceneRenderer::drawInputField(const InputField& field, const Text* own, con
 
     if (focused_ != &field.gameObject()) return;
     // Blinks on real time: a frozen game (speed 0) still shows where typing goes.
-    if ((SDL_GetTicks64() / 530) % 2 != 0) return;
+    caretShown_ = true;
+    if ((SDL_GetTicks64() / kCaretBlinkMs) % 2 != 0) return;
     float caretH = static_cast<float>(t.lineHeight) * 0.9f;
     float caretW = std::max(1.f, std::round(2 * mapping_.scale));
     float x;

@@ -29,16 +29,36 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears the window to the bar colour and draws every active object in tree order.
-    void draw(const Engine& engine, const CanvasMapping& mapping, Color bars);
-    // Keep the unchanged start of each frame as a picture and draw only what follows it
-    // (worth it where every pixel is drawn by the processor: the software renderer).
-    void setLayerCache(bool on);
+    // What a draw() did to the window.
+    struct Outcome {
+        bool changed = false; // false: the window shows this frame already; nothing was drawn
+        bool full = false;    // drawn everywhere; else only inside damage
+        std::vector<SDL_Rect> damage;
+    };
+    // Clears the window to the bar colour and draws every active object in tree order; or,
+    // when the frame is the one on screen, nothing; or, on a target that keeps its pixels,
+    // only where this frame differs from the last one.
+    const Outcome& draw(const Engine& engine, const CanvasMapping& mapping, Color bars);
+    // The target keeps its pixels from one frame to the next (the software renderer drawing
+    // into the window's own surface): a frame is drawn only where it changed, and the
+    // unchanged start of a frame that changed a lot is kept as a picture and copied. A GPU
+    // redraws a changed frame in full for less than keeping it would cost.
+    void setKeepsPixels(bool on);
     // The next frame is drawn in full (the window's pixels were lost or a read-back follows).
-    void invalidate() { layerLength_ = 0; }
-    // Commands of the last frame, and how many of them came from the kept picture.
+    void invalidate() {
+        screenValid_ = false;
+        layerLength_ = 0;
+    }
+    // Drops every texture made from pictures, shapes and texts: the renderer lost them.
+    void forgetTextures();
+    // Microseconds until the picture changes by itself (the caret of a focused input field
+    // blinks), else Engine::kIdleForever.
+    std::int64_t idleMicros() const;
+    // Commands of the last frame, how many of them came from the kept picture, and how many
+    // were played.
     std::size_t lastCommands() const { return prev_.size(); }
     std::size_t lastReused() const { return lastReused_; }
+    std::size_t lastPlayed() const { return lastPlayed_; }
 
 private:
     const Resources& resources_;
@@ -72,9 +92,20 @@ private:
     // Every drawing command goes through here first: it clears the window unless the first
     // thing drawn is an opaque copy over all of it.
     void beforeDraw(const SDL_FRect* opaqueCover = nullptr);
+    // A copy of a texture, or of pixels in memory (tex null, made into *lazy when SDL must
+    // draw them).
     void copy(SDL_Texture* tex, std::uint64_t id, const SDL_FRect& dst, SDL_Color mod,
-              SDL_BlendMode blend, double angle = 0, const SDL_FPoint* pivot = nullptr);
+              SDL_BlendMode blend, double angle = 0, const SDL_FPoint* pivot = nullptr,
+              const Pixels* pixels = nullptr, SDL_Texture** lazy = nullptr);
     void play(const SDL_Rect& clip);
+    void playAll(const Canvas& on, const SDL_Rect& clip);
+    // Commands [from, to) over area (over the kept picture when overLayer).
+    void playIn(const Canvas& on, std::size_t from, std::size_t to, const SDL_Rect& area,
+                const SDL_Rect& clip, bool overLayer);
+    // The window, with the compositor's view of its pixels when it draws there.
+    Canvas screen();
+    bool layerValid() const;
+    void showLayer(const Canvas& on, const SDL_Rect& area);
     Box boxOf(const GameObject& o, const Placement& p) const;
     static std::uint32_t pack(Color c);
     ShapeKey shapeKey(ImageShape shape, const Box& box, float radius) const;
@@ -104,6 +135,7 @@ private:
 
     // A kept layer is worth its copy only when it saves more than a few commands.
     static constexpr std::size_t kMinLayer = 4;
+    static constexpr std::uint64_t kCaretBlinkMs = 530;
 
     SDL_Renderer* renderer_;
     TextCache& texts_;
@@ -116,8 +148,17 @@ private:
     std::optional<SDL_Rect> mask_; // the clip of the masks around the object being drawn
     std::map<std::string, Picture> pictures_;
     DrawList list_, prev_, layerList_;
-    bool layerCache_ = false;
-    SDL_Texture* layer_ = nullptr; // the picture of layerList_'s first layerLength_ commands
+    Outcome outcome_;
+    bool keepsPixels_ = false;
+    bool screenValid_ = false; // the target shows prev_
+    bool caretShown_ = false;  // a focused field's caret was part of the frame's question
+    std::size_t lastPlayed_ = 0;
+    bool compositor_ = false;
+    Target screenTarget_;
+    // The picture of layerList_'s first layerLength_ commands: pixels of ours where the
+    // compositor draws, else a texture SDL draws into.
+    SDL_Texture* layer_ = nullptr;
+    Pixels layerPixels_;
     int layerW_ = 0, layerH_ = 0;
     std::size_t layerLength_ = 0;
     std::size_t lastReused_ = 0;

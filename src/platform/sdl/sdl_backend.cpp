@@ -3,6 +3,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/utf.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/ui/ui.h"
@@ -14,11 +15,28 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <mutex>
 
 namespace petek {
 
+namespace {
+
+// What a wake call needs: the event it pushes, and whether SDL is still there to take it.
+struct WakeState {
+    std::mutex mutex;
+    bool alive = false;
+    Uint32 type = 0;
+};
+
+} // namespace
+
 struct SdlBackend::Impl {
     SdlOptions options;
+    std::shared_ptr<WakeState> wake = std::make_shared<WakeState>();
+    const Engine* drawn = nullptr; // the engine of the last draw()
+    SceneRenderer::Outcome frame;  // what the last draw() did
+    bool presentDue = false;       // it drew something that present() has not shown yet
+    bool keepsPixels = false;
     bool sdlStarted = false, ttfStarted = false, imgStarted = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -37,6 +55,11 @@ struct SdlBackend::Impl {
     std::map<SDL_FingerID, int> fingers; // SDL's finger -> our pointer id (1 and up)
 
     ~Impl() {
+        {
+            // A wake call from another thread from now on finds SDL gone and does nothing.
+            std::lock_guard<std::mutex> lock(wake->mutex);
+            wake->alive = false;
+        }
         // Textures belong to the renderer: they go before it does.
         scene.reset();
         texts.reset();
@@ -162,12 +185,30 @@ void SdlBackend::Impl::handle(const SDL_Event& ev, Engine& engine, SdlBackend& o
             setPaused(engine, true, owner);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            scene->invalidate();
+            setPaused(engine, false, owner);
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             setPaused(engine, false, owner);
+            break;
+        // The window's pixels may be gone (uncovered, shown again, resized): the next frame is
+        // drawn and shown in full even when nothing in it changed.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            scene->invalidate();
             break;
         default:
             break;
         }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        // The kept picture's pixels are lost with the targets.
+        scene->invalidate();
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        scene->forgetTextures();
         break;
     case SDL_MOUSEBUTTONDOWN:
         // A touch also arrives as a made-up mouse press; the finger event is the real one.
@@ -214,9 +255,8 @@ void SdlBackend::Impl::handle(const SDL_Event& ev, Engine& engine, SdlBackend& o
         SDL_Keycode key = ev.key.keysym.sym;
         if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !ev.key.repeat) {
             engine.queueEvent({K::Back, 0, {}, {}});
-        } else if (key == SDLK_BACKSPACE) {
-            if (GameObject* o = engine.focusedInput())
-                if (auto* f = o->getComponent<InputField>()) f->text = utf::dropLast(f->text);
+        } else if (key == SDLK_BACKSPACE && engine.focusedInput()) {
+            engine.queueEvent({K::Erase, 0, {}, {}});
         }
         break;
     }
@@ -227,6 +267,83 @@ void SdlBackend::Impl::handle(const SDL_Event& ev, Engine& engine, SdlBackend& o
         break;
     }
 }
+
+namespace {
+
+bool isSoftware(const char* driver) {
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// SDL's software renderer, without vsync: SDL would only imitate it by sleeping inside the
+// present, and the loop that steps the game keeps its own pace.
+SDL_Renderer* softwareRenderer(SDL_Window* window) {
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* defaultRenderer(SDL_Window* window, bool vsync) {
+    SDL_Renderer* r = nullptr;
+    if (vsync) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, 0);
+    return r;
+}
+
+// The GL_RENDERER string of the renderer's context (current right after its creation), or
+// empty when the renderer draws with no OpenGL.
+std::string glRendererName(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    if (!info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// The window's renderer, and why it is that one (for the log). Environment variables decide
+// when set; else no graphics device means SDL's software renderer; else SDL's first choice,
+// unless that turns out to be OpenGL drawn by the processor.
+SDL_Renderer* makeRenderer(SDL_Window* window, bool vsync, std::string& why) {
+    RendererRequest asked =
+        rendererRequest(SDL_getenv("PETEK_RENDERER"), SDL_getenv("SDL_RENDER_DRIVER"));
+    if (!asked.driver.empty()) {
+        // What the environment names wins over every guess of ours.
+        why = "asked for by " + asked.source;
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, asked.driver.c_str(), SDL_HINT_OVERRIDE);
+        SDL_Renderer* r = isSoftware(asked.driver.c_str()) ? softwareRenderer(window)
+                                                           : defaultRenderer(window, vsync);
+        if (r) return r;
+        Log::warning("The renderer " + asked.driver + " asked for by " + asked.source +
+                     " cannot start (" + SDL_GetError() + "); SDL chooses one");
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "", SDL_HINT_OVERRIDE);
+    }
+    const char* video = SDL_GetCurrentVideoDriver();
+    bool desktop = video && (SDL_strcmp(video, "x11") == 0 || SDL_strcmp(video, "wayland") == 0);
+    if (!asked.probe && desktop && noGraphicsDevice()) {
+        // Without a graphics device OpenGL could only run on the processor; checking that by
+        // starting it would cost more time and memory than the whole game's start-up.
+        why = "no graphics device, so OpenGL would run on the processor";
+        if (SDL_Renderer* r = softwareRenderer(window)) return r;
+    }
+    SDL_Renderer* r = defaultRenderer(window, vsync);
+    if (!r) {
+        why = "the default renderer cannot start";
+        return softwareRenderer(window);
+    }
+    std::string gl = glRendererName(r);
+    if (!gl.empty() && softwareRasteriser(gl)) {
+        // The libraries OpenGL loaded stay in memory: that is the price of asking.
+        SDL_DestroyRenderer(r);
+        why = "OpenGL here is " + gl + ", which runs on the processor";
+        if ((r = softwareRenderer(window))) return r;
+        why += ", and the software renderer cannot start";
+        return defaultRenderer(window, vsync);
+    }
+    why = gl.empty() ? "SDL's first choice" : "OpenGL on " + gl;
+    return r;
+}
+
+} // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options,
                                                const Resources& resources) {
@@ -264,22 +381,26 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options,
         return nullptr;
     }
     SDL_SetWindowMinimumSize(impl->window, 180, 320);
-    // The renderer named in SDL_RENDER_DRIVER wins; with vsync if it can, without if not.
-    if (options.vsync)
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
-    if (!impl->renderer)
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    std::string why;
+    impl->renderer = makeRenderer(impl->window, options.vsync, why);
     if (!impl->renderer) {
         Log::error(std::string("No renderer for the window: ") + SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl->renderer, &info);
-    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL marks its software renderer as synchronised although nothing waits for the display
+    // there (it was made without asking for it): the loop keeps the pace.
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                  !(info.name && SDL_strcmp(info.name, "software") == 0);
     Log::info(std::string("Renderer: ") + (info.name ? info.name : "?") +
-              (impl->vsync ? ", vsync" : ", no vsync"));
+              (impl->vsync ? ", vsync" : ", no vsync") + " (" + why + ")");
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    {
+        std::lock_guard<std::mutex> lock(impl->wake->mutex);
+        impl->wake->type = SDL_RegisterEvents(1);
+        impl->wake->alive = impl->wake->type != static_cast<Uint32>(-1);
+    }
 
     // Typing is on only while an input field has the focus (the on-screen keyboard follows).
     SDL_StopTextInput();
@@ -287,9 +408,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options,
     impl->texts = std::make_unique<TextCache>();
     impl->texts->open(impl->renderer, resources);
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, *impl->texts, resources);
-    // Drawn by the processor, an unchanged board costs as much as a changed one unless the part
-    // that stands still is kept; a GPU redraws it for less than keeping it would cost.
-    impl->scene->setLayerCache(info.name && std::string(info.name) == "software");
+    // SDL's software renderer draws into the window's own surface, which keeps its pixels
+    // from frame to frame: only what changed needs drawing, and only that needs showing.
+    impl->keepsPixels = info.name && std::string(info.name) == "software";
+    impl->scene->setKeepsPixels(impl->keepsPixels);
     impl->audio = std::make_unique<SdlAudio>(resources);
     impl->audio->open();
     impl->device = std::make_unique<Impl::SdlDevice>(*impl);
@@ -329,11 +451,46 @@ bool SdlBackend::closeRequested() const {
     return impl_->closed;
 }
 
-void SdlBackend::draw(const Engine& engine) {
-    impl_->scene->draw(engine, impl_->mapping(), impl_->options.bars);
+bool SdlBackend::draw(const Engine& engine) {
+    impl_->drawn = &engine;
+    impl_->frame = impl_->scene->draw(engine, impl_->mapping(), impl_->options.bars);
+    impl_->presentDue = impl_->presentDue || impl_->frame.changed;
+    return impl_->frame.changed;
+}
+
+void SdlBackend::invalidate() {
+    impl_->scene->invalidate();
+}
+
+std::int64_t SdlBackend::idleMicros() const {
+    return impl_->scene->idleMicros();
+}
+
+void SdlBackend::waitForEvents(std::int64_t micros) {
+    if (micros <= 0) return;
+    // Whole milliseconds, rounded up: waking early would only mean a second wait.
+    std::int64_t ms = std::min<std::int64_t>((micros + 999) / 1000, 1 << 30);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+}
+
+std::function<void()> SdlBackend::wakeHook() const {
+    std::shared_ptr<WakeState> wake = impl_->wake;
+    return [wake] {
+        std::lock_guard<std::mutex> lock(wake->mutex);
+        if (!wake->alive) return;
+        SDL_Event e{};
+        e.type = wake->type;
+        SDL_PushEvent(&e);
+    };
 }
 
 bool SdlBackend::saveScreenshot(const std::filesystem::path& file) {
+    // A renderer that keeps no pixels between frames holds nothing to read unless this frame
+    // was drawn in full.
+    if (!impl_->keepsPixels && !(impl_->frame.changed && impl_->frame.full) && impl_->drawn) {
+        impl_->scene->invalidate();
+        impl_->frame = impl_->scene->draw(*impl_->drawn, impl_->mapping(), impl_->options.bars);
+    }
     CanvasMapping m = impl_->mapping();
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, m.windowWidth, m.windowHeight, 24, SDL_PIXELFORMAT_RGB24);
@@ -356,11 +513,29 @@ bool SdlBackend::saveScreenshot(const std::filesystem::path& file) {
 }
 
 void SdlBackend::present() {
-    SDL_RenderPresent(impl_->renderer);
+    const SceneRenderer::Outcome& f = impl_->frame;
+    if (!impl_->presentDue) return; // the window shows this frame already
+    impl_->presentDue = false;
+    if (f.full || !impl_->keepsPixels) {
+        SDL_RenderPresent(impl_->renderer);
+        return;
+    }
+    // Only the damaged rectangles go to the screen.
+    SDL_RenderFlush(impl_->renderer);
+    if (SDL_UpdateWindowSurfaceRects(impl_->window, f.damage.data(),
+                                     static_cast<int>(f.damage.size())) != 0) {
+        // The surface went with a resize not heard of yet: the next frame goes in full.
+        impl_->scene->invalidate();
+    }
 }
 
 CanvasMapping SdlBackend::mapping() const {
     return impl_->mapping();
+}
+std::string SdlBackend::rendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return {};
+    return info.name;
 }
 Device& SdlBackend::device() {
     return *impl_->device;
@@ -379,7 +554,15 @@ std::size_t SdlBackend::cachedTexts() const {
 }
 
 SdlBackend::FrameStats SdlBackend::lastFrame() const {
-    return {impl_->scene->lastCommands(), impl_->scene->lastReused()};
+    FrameStats st;
+    st.commands = impl_->scene->lastCommands();
+    st.reused = impl_->scene->lastReused();
+    st.played = impl_->scene->lastPlayed();
+    st.changed = impl_->frame.changed;
+    st.full = impl_->frame.full;
+    for (const SDL_Rect& r : impl_->frame.damage)
+        st.damagedPixels += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+    return st;
 }
 
 } // namespace petek

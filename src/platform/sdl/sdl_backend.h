@@ -31,6 +31,11 @@ public:
     // Null, with the reason in the log, when SDL or the window cannot start. Sound that cannot
     // start is not a failure: the game then plays silent after one warning.
     // The resources give the fonts, pictures and sounds; they must outlive the backend.
+    // The renderer is the one PETEK_RENDERER (an SDL driver name, or "probe" for the choice
+    // below with its OpenGL check always made) or SDL_RENDER_DRIVER names; else SDL's software
+    // renderer where no device renders (no /dev/dri/renderD*); else SDL's first choice, unless
+    // that is OpenGL drawn by the processor (llvmpipe and the like), which is given up for the
+    // software renderer. The choice and its reason go to the log.
     static std::unique_ptr<SdlBackend> create(const SdlOptions& options,
                                               const Resources& resources);
     ~SdlBackend();
@@ -53,14 +58,32 @@ public:
 
     // Draws the tree into the back buffer. An input field shows its displayText() in its own
     // Text's style when it has one, else in the place and size of its hint (the first Text
-    // below it), darker; the hint shows only while the field is empty.
-    void draw(const Engine& engine);
+    // below it), darker; the hint shows only while the field is empty. A frame that is the
+    // one on screen already is not drawn again (false); with the software renderer only the
+    // parts that changed are drawn.
+    bool draw(const Engine& engine);
     // Writes what draw() made to a PNG; call it between draw() and present(). False (logged)
     // when the pixels cannot be read or the file cannot be written.
     bool saveScreenshot(const std::filesystem::path& file);
+    // Shows what draw() drew: nothing when it drew nothing, only the damaged parts when it
+    // drew only those.
     void present();
+    // The next frame is drawn and shown in full.
+    void invalidate();
+    // Microseconds until the picture changes by itself (a caret blinks), else
+    // Engine::kIdleForever: with the engine's idleMicros(), how long a loop may sleep.
+    std::int64_t idleMicros() const;
+    // Sleeps until a window event or a wake call arrives, or at most that long; the events
+    // stay queued for pollEvents().
+    void waitForEvents(std::int64_t micros);
+    // A call that ends waitForEvents() at once, for work finished on another thread (an HTTP
+    // completion waiting for its poll, say). Safe from any thread, any number of times, and
+    // also after the backend is gone, when it does nothing.
+    std::function<void()> wakeHook() const;
 
     CanvasMapping mapping() const;
+    // The SDL render driver drawing the window ("software", "opengl", ...).
+    std::string rendererName() const;
     Device& device();
     AudioOutput& audio();
     bool audioOpen() const;
@@ -72,6 +95,10 @@ public:
     // the software renderer kept the unchanged start of the frame as one picture.
     struct FrameStats {
         std::size_t commands = 0, reused = 0;
+        std::size_t played = 0; // commands played into the window (or the kept picture)
+        bool changed = false;   // anything was drawn
+        bool full = false;      // drawn everywhere, not inside damage only
+        std::size_t damagedPixels = 0;
     };
     FrameStats lastFrame() const;
 

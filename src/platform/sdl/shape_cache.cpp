@@ -116,13 +116,29 @@ Rgba paintShape(const ShapeKey& k, float x, float y) {
     return out;
 }
 
-ShapeTexture ShapeCache::paint(const ShapeKey& key) {
-    ShapeTexture out;
-    out.pad = shapePadding(key);
-    int W = key.w + 2 * out.pad, H = key.h + 2 * out.pad;
-    if (key.w <= 0 || key.h <= 0 || W > 8192 || H > 8192) return out;
+namespace {
+
+// Whether the pixel at (x, y) is well inside the shape: fully covered, clear of the rim and,
+// when there is a shadow, over its darkest part. Every such pixel of a row has the same colour.
+bool solid(const ShapeKey& k, float x, float y) {
+    float d = distance(k, x, y);
+    if (coverage(d) < 1) return false;
+    if (k.rimQuarters > 0 && coverage(d + static_cast<float>(k.rimQuarters) / 4) < 1) return false;
+    if (k.shadowBlur > 0) {
+        float ds = distance(k, x, y - static_cast<float>(k.shadowOffset));
+        if (0.5f - ds / static_cast<float>(k.shadowBlur) < 1) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> paintPixels(const ShapeKey& key, bool& opaque) {
+    const int pad = shapePadding(key);
+    const int W = key.w + 2 * pad, H = key.h + 2 * pad;
+    opaque = true;
+    if (key.w <= 0 || key.h <= 0 || W > 8192 || H > 8192) return {};
     std::vector<std::uint32_t> px(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
-    bool opaque = true;
     auto byte = [](float v) {
         return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
     };
@@ -137,15 +153,62 @@ ShapeTexture ShapeCache::paint(const ShapeKey& key) {
                         a << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b));
             continue;
         }
-        for (int i = 0; i < W; ++i) {
-            float x = static_cast<float>(i) + 0.5f - static_cast<float>(W) / 2;
-            Rgba c = paintShape(key, x, y);
+        // Every shape is the same on both sides of its middle (a gradient runs downwards, a
+        // shadow falls straight down): the left half is painted and mirrored, pixel for pixel
+        // what painting the right half would give. Along a row of a convex shape the
+        // distance to the edge shrinks towards the middle, so from the first solid pixel on
+        // the rest of the half is that pixel's colour; the ellipse's distance is an estimate
+        // that need not shrink evenly, so it is painted throughout.
+        std::uint32_t* row = px.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(W);
+        auto xOf = [W](int i) { return static_cast<float>(i) + 0.5f - static_cast<float>(W) / 2; };
+        const int half = (W + 1) / 2;
+        int solidFrom = half;
+        const bool convex = key.shape != ImageShape::Circle || key.w == key.h;
+        if (convex && half > 0 && solid(key, xOf(half - 1), y)) {
+            int lo = 0, hi = half - 1;
+            while (lo < hi) {
+                int mid = (lo + hi) / 2;
+                if (solid(key, xOf(mid), y))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            solidFrom = lo;
+        }
+        auto pixel = [&](int i) {
+            Rgba c = paintShape(key, xOf(i), y);
             std::uint32_t a = byte(c.a);
             opaque = opaque && a == 255;
-            px[static_cast<std::size_t>(j) * static_cast<std::size_t>(W) +
-               static_cast<std::size_t>(i)] =
-                a << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+            return a << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+        };
+        for (int i = 0; i < solidFrom; ++i)
+            row[i] = row[W - 1 - i] = pixel(i);
+        if (solidFrom < half) std::fill(row + solidFrom, row + (W - solidFrom), pixel(solidFrom));
+    }
+    return px;
+}
+
+ShapeTexture ShapeCache::paint(const ShapeKey& key) {
+    ShapeTexture out;
+    out.pad = shapePadding(key);
+    const int W = key.w + 2 * out.pad, H = key.h + 2 * out.pad;
+    bool opaque = true;
+    std::vector<std::uint32_t> px = paintPixels(key, opaque);
+    if (px.empty()) return out;
+    out.id = nextTextureId();
+    out.opaque = opaque;
+    if (keepPixels_) {
+        out.pixels = {W, H, std::move(px), false};
+        if (key.shape == ImageShape::Rect && key.rimQuarters == 0 && key.shadowBlur == 0) {
+            // A background: one colour a row, kept as a column.
+            std::vector<std::uint32_t> column(static_cast<std::size_t>(H));
+            for (int j = 0; j < H; ++j)
+                column[static_cast<std::size_t>(j)] =
+                    out.pixels.argb[static_cast<std::size_t>(j) * static_cast<std::size_t>(W)];
+            out.pixels.argb = std::move(column);
+            out.pixels.rows = true;
         }
+        return out;
     }
     out.texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, W, H);
@@ -153,10 +216,8 @@ ShapeTexture ShapeCache::paint(const ShapeKey& key) {
         Log::warning(std::string("Shape texture cannot be made: ") + SDL_GetError());
         return out;
     }
-    out.id = nextTextureId();
     SDL_UpdateTexture(out.texture, nullptr, px.data(), W * 4);
     SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-    out.opaque = opaque;
     return out;
 }
 

@@ -2,6 +2,7 @@
 // soft shadow) painted once per look into textures, so a frame only copies them. Private.
 #pragma once
 
+#include "platform/sdl/compositor.h"
 #include "platform/sdl/texture_cache.h"
 #include "platform/ui/ui.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace petek {
 
@@ -33,7 +35,10 @@ struct ShapeKey {
 };
 
 struct ShapeTexture {
-    SDL_Texture* texture = nullptr;
+    // Where the processor draws (the compositor), the shape is kept as pixels and an SDL
+    // texture is made from them only if something must be drawn by SDL (turned, say).
+    mutable SDL_Texture* texture = nullptr;
+    Pixels pixels;
     std::uint64_t id = 0;
     int pad = 0;         // pixels of shadow and soft edge around the box on every side
     bool opaque = false; // every pixel fully covered: may be copied without blending
@@ -49,6 +54,10 @@ struct Rgba {
 Rgba paintShape(const ShapeKey& key, float x, float y);
 // The padding a shape needs around its box for its soft edge and shadow.
 int shapePadding(const ShapeKey& key);
+// The whole painted texture, ARGB, rows of key.w + 2 * padding pixels: exactly paintShape at
+// every pixel centre, found faster. opaque tells whether every pixel is fully covered. Empty
+// for a shape of no size or one too large for a texture.
+std::vector<std::uint32_t> paintPixels(const ShapeKey& key, bool& opaque);
 
 class ShapeCache {
 public:
@@ -57,9 +66,15 @@ public:
     ShapeCache& operator=(const ShapeCache&) = delete;
 
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }
+    // Keep painted shapes as pixels for the compositor instead of making SDL textures.
+    void setKeepPixels(bool on) {
+        keepPixels_ = on;
+        clear();
+    }
     // Valid until the next endFrame().
     const ShapeTexture& get(const ShapeKey& key);
     void endFrame();
+    void clear() { cache_.clear(); }
 
     std::uint64_t paints() const { return cache_.made(); }
     std::size_t size() const { return cache_.size(); }
@@ -71,6 +86,7 @@ private:
     ShapeTexture paint(const ShapeKey& key);
 
     SDL_Renderer* renderer_ = nullptr;
+    bool keepPixels_ = false;
     TextureCache<ShapeKey, ShapeTexture> cache_{kKeepFrames, kMaxEntries};
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace petek {
 
@@ -267,12 +268,23 @@ TextTexture TextCache::render(const TextKey& key) {
                 SDL_Rect dst{xOf(s->w), static_cast<int>(i) * skip, s->w, s->h};
                 SDL_BlitSurface(s, nullptr, block, &dst);
             }
-            out.texture = SDL_CreateTextureFromSurface(renderer_, block);
             out.id = nextTextureId();
-            if (out.texture)
-                SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-            else
-                Log::warning(std::string("Text texture cannot be made: ") + SDL_GetError());
+            if (keepPixels_) {
+                out.pixels.w = block->w;
+                out.pixels.h = block->h;
+                out.pixels.argb.resize(static_cast<std::size_t>(block->w) *
+                                       static_cast<std::size_t>(block->h));
+                for (int y = 0; y < block->h; ++y)
+                    std::memcpy(out.pixels.argb.data() + static_cast<std::size_t>(y) * block->w,
+                                static_cast<const Uint8*>(block->pixels) + y * block->pitch,
+                                static_cast<std::size_t>(block->w) * 4);
+            } else {
+                out.texture = SDL_CreateTextureFromSurface(renderer_, block);
+                if (out.texture)
+                    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+                else
+                    Log::warning(std::string("Text texture cannot be made: ") + SDL_GetError());
+            }
             SDL_FreeSurface(block);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/compositor.h"
 #include "platform/sdl/texture_cache.h"
 #include <SDL_ttf.h>
 
@@ -34,7 +35,10 @@ struct TextKey {
 };
 
 struct TextTexture {
-    SDL_Texture* texture = nullptr; // null for a text with nothing to show
+    // Null for a text with nothing to show; where the processor draws, made from pixels only
+    // when SDL must draw the text (turned).
+    mutable SDL_Texture* texture = nullptr;
+    Pixels pixels;
     std::uint64_t id = 0;
     int width = 0, height = 0;
     int lastLineWidth = 0; // where a caret after the text stands, from the block's left
@@ -57,6 +61,8 @@ public:
     const TextTexture& get(const TextKey& key);
     // Forgets the textures no frame has asked for lately.
     void endFrame();
+    // Forgets every texture (the renderer lost them); the fonts stay open.
+    void clear() { cache_.clear(); }
     // Pixel line height for a text of that many pixels: the line skip of the font at the size
     // chosen for it.
     int lineSkip(bool bold, int lineHeight);
@@ -64,6 +70,11 @@ public:
     std::uint64_t renders() const { return cache_.made(); }
     std::size_t size() const { return cache_.size(); }
     bool ready() const { return !fontData_[0].empty(); }
+    // Keep rendered texts as pixels for the compositor instead of making SDL textures.
+    void setKeepPixels(bool on) {
+        keepPixels_ = on;
+        clear();
+    }
 
     // Frames an unused text stays cached. A traced word changes on every cell; its old spellings
     // go soon, while a panel that blinks off and on again keeps its texts.
@@ -79,6 +90,7 @@ private:
     SDL_Surface* renderLine(TTF_Font* f, const std::string& s, int spacing);
 
     SDL_Renderer* renderer_ = nullptr;
+    bool keepPixels_ = false;
     std::vector<unsigned char> fontData_[2]; // regular, bold: opened at any size from memory
     double heightPerPoint_[2] = {1.164, 1.164};
     std::map<std::pair<int, int>, TTF_Font*> fonts_; // (bold, point size)

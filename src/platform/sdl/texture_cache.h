@@ -52,6 +52,13 @@ public:
         }
     }
 
+    // Every texture goes (the renderer lost them); the next get() makes them again.
+    void clear() {
+        for (auto& [key, e] : entries_)
+            if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
+        entries_.clear();
+    }
+
     std::size_t size() const { return entries_.size(); }
     // How many textures were made so far.
     std::uint64_t made() const { return made_; }

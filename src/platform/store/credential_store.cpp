@@ -23,7 +23,8 @@ namespace petek {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kRecordName = "kullaniciSifre";
+// Unused where the build has no keyring (the browser's).
+[[maybe_unused]] constexpr const char* kRecordName = "kullaniciSifre";
 constexpr std::size_t kMaxSecretFile = 64 * 1024;
 } // namespace
 
@@ -40,6 +41,21 @@ void MemoryCredentialStore::clear() {
 }
 
 // ---- Secret Service ------------------------------------------------------------------------
+
+namespace {
+
+// Whether a session bus is there to ask. Also where the build has no keyring support: the
+// first reason for no Secret Service is the one reported, the same on every build.
+bool sessionBusConfigured() {
+    const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (addr && *addr) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (!run || !*run) return false;
+    struct stat st {};
+    return ::stat((std::string(run) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+} // namespace
 
 #ifdef PETEK_HAVE_LIBSECRET
 namespace {
@@ -58,14 +74,6 @@ const SecretSchema* recordSchema() {
 
 // GLib would try to launch a bus through X11 when none is configured; that is slow and leaves a
 // daemon behind, so look for one first.
-bool sessionBusConfigured() {
-    const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (addr && *addr) return true;
-    const char* run = std::getenv("XDG_RUNTIME_DIR");
-    if (!run || !*run) return false;
-    struct stat st {};
-    return ::stat((std::string(run) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 // Shared with the callbacks; left alive on purpose when a call is abandoned, as its callback
 // may still come.
@@ -230,6 +238,10 @@ void SecretServiceCredentialStore::clear() {
 #else // no libsecret in this build
 
 bool SecretServiceCredentialStore::available(std::chrono::milliseconds) {
+    if (!sessionBusConfigured()) {
+        Log::info("credentials: no session bus, so no Secret Service");
+        return false;
+    }
     Log::info("credentials: built without Secret Service support");
     return false;
 }

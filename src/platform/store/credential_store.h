@@ -52,7 +52,7 @@ public:
     const char* kind() const override { return "Secret Service"; }
 
 private:
-    std::chrono::milliseconds timeout_;
+    [[maybe_unused]] std::chrono::milliseconds timeout_; // unused in a build without a keyring
 };
 
 // The password sealed with a random key kept beside it (libsodium secretbox). It keeps the

@@ -608,6 +608,10 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& dataDir, Threads threads) {
     if (prefs->db_->readOnly)
         Log::error("prefs: " + path.string() +
                    " is read-only; changes made in this run will not be saved");
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A build without threads (the browser page, petek-sim under node) has none to start.
+    threads = Threads::None;
+#endif
     if (threads == Threads::Background)
         prefs->db_->startCheckpointer(path);
     else

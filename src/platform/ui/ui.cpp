@@ -33,6 +33,10 @@ void InputField::onTextInput(std::string_view typed) {
         text = utf::dropLast(text);
 }
 
+void InputField::onErase() {
+    text = utf::dropLast(text);
+}
+
 void AudioSource::playOneShot(const std::string& clipPath) {
     if (clipPath.empty()) return;
     engine().audio().play({gameObject().name, clipPath, mute, volume});
@@ -62,6 +66,17 @@ void Animator::animate(double dt, bool shown) {
         restart();
     }
     if (enabled) advance(dt);
+}
+
+bool Animator::animating(bool gameTimeRuns) const {
+    if (!enabled || clips_.empty() || !gameObject().activeInHierarchy()) return false;
+    if (!wasActive_) return true; // restarts from its first pose
+    std::string want = chooser ? chooser(*this) : clips_.front().name;
+    if (want != current_) return true;
+    if (!gameTimeRuns) return false;
+    for (auto& clip : clips_)
+        if (clip.name == current_) return clip.duration <= 0 || clip.loop || !ended_;
+    return false;
 }
 
 void Animator::advance(double dt) {

@@ -99,6 +99,7 @@ public:
     void setFocus(bool on) override { focused = on; }
     // Appends typed text; the limit counts letters, so a Turkish letter is never cut in half.
     void onTextInput(std::string_view typed) override;
+    void onErase() override;
 };
 
 // A bar with a fill from 0 to 1, used as a progress / cooldown bar.
@@ -150,6 +151,9 @@ public:
     bool animated() const override { return true; }
     // A clip starts again whenever the object is shown again.
     void animate(double dt, bool shown) override;
+    // Enabled and shown, and about to pose a clip that has just been chosen or shown again, or
+    // playing one that loops, runs endlessly or has not reached its end.
+    bool animating(bool gameTimeRuns) const override;
 
 private:
     std::map<std::string, bool> params_;

@@ -94,6 +94,10 @@ private:
 
 std::unique_ptr<WordLookup> openWordLookup(const std::filesystem::path& folder,
                                            WordThreads threads) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A build without threads (the browser page, petek-sim under node) has none to start.
+    threads = WordThreads::None;
+#endif
     return std::make_unique<HunspellWords>(folder, threads);
 }
 

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""What the real game costs in its window: start-up, memory, idle processor time, frame rate.
+
+Runs the built `petek` on the X display it is given (bench/sdl/window.sh starts a private one),
+once per renderer: the automatic choice (no variable set), SDL's software renderer
+(SDL_RENDER_DRIVER=software) and, for comparison, OpenGL forced (PETEK_RENDERER=opengl) and the
+automatic choice with its OpenGL check (PETEK_RENDERER=probe). For each it measures
+  - start-up: from just before the process starts to its first frame on screen (the game's
+    --frame-log, stamped with the same monotonic clock), and resident memory (VmRSS) right
+    after that frame and its peak (VmHWM) two seconds in;
+  - idle: the share of one core (utime + stime from /proc/PID/stat) over --seconds on the menu
+    and on a board, after letting the game settle;
+  - animation: frames drawn a second while the menu's mode-start transition runs (PLAY, then a
+    mode, clicked with xdotool at the places petek-sim reports).
+Stores are prepared with petek-sim in a fresh folder; nothing of the caller's home is touched.
+"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CANVAS_W, CANVAS_H = 720, 1280
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def fail(message):
+    print("window_bench: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def sim(args, data_dir, script, env):
+    out = subprocess.run([args.sim, "--data-dir", data_dir, "--assets", args.assets, "-"],
+                         input=script, capture_output=True, text=True, timeout=120, env=env)
+    if out.returncode != 0:
+        fail("petek-sim failed: " + out.stderr.strip())
+    return out.stdout.splitlines()
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def status(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) / 1024.0  # MB
+    return 0.0
+
+
+def frames(log):
+    """(monotonic microseconds, drawn) of every frame logged so far."""
+    out = []
+    try:
+        with open(log) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3:
+                    out.append((int(parts[0]), parts[2] == "1"))
+    except FileNotFoundError:
+        pass
+    return out
+
+
+class Game:
+    def __init__(self, args, env, data, log, extra=()):
+        self.log = log
+        self.logged = not args.no_frame_log
+        if os.path.exists(log):
+            os.remove(log)
+        self.launched = time.monotonic()
+        self.proc = subprocess.Popen(
+            [args.petek, "--data-dir", data, "--assets", args.assets, "--window", args.window] +
+            (["--frame-log", log] if self.logged else []) + list(extra),
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.proc_env = env
+
+    def first_frame(self, timeout=20):
+        if not self.logged:
+            # A build without the frame log: only the window's coming can be waited for.
+            subprocess.run(["xdotool", "search", "--sync", "--name", "^Petek$"],
+                           capture_output=True, timeout=timeout, env=self.proc_env)
+            time.sleep(1)
+            return float("nan")
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            f = frames(self.log)
+            if f:
+                return f[0][0] / 1e6 - self.launched
+            if self.proc.poll() is not None:
+                fail("petek ended before its first frame: " + self.proc.stderr.read())
+            time.sleep(0.002)
+        fail("no first frame within %d s" % timeout)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        err = self.proc.stderr.read()
+        return err
+
+
+def renderer_line(err):
+    for line in err.splitlines():
+        if "Renderer:" in line:
+            return line.split("Renderer:", 1)[1].strip()
+    return "?"
+
+
+def to_window(x, y, w, h):
+    s = min(w / CANVAS_W, h / CANVAS_H)
+    return round(w / 2 + x * s), round(h / 2 - y * s)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default="build/release")
+    ap.add_argument("--window", default="540x960")
+    ap.add_argument("--seconds", type=float, default=10)
+    ap.add_argument("--settle", type=float, default=3)
+    ap.add_argument("--starts", type=int, default=5)
+    ap.add_argument("--renderers", default="auto,software,opengl,probe")
+    ap.add_argument("--no-frame-log", action="store_true",
+                    help="for a build of the game from before --frame-log: idle cost and memory "
+                         "only")
+    args = ap.parse_args()
+    args.petek = os.path.join(args.build, "src/app/petek")
+    args.sim = os.path.join(args.build, "src/app/petek-sim")
+    args.assets = os.path.join(args.build, "assets")
+    for p in (args.petek, args.sim):
+        if not os.access(p, os.X_OK):
+            fail(p + " is not built")
+    if not os.environ.get("DISPLAY"):
+        fail("no X display: run it through bench/sdl/window.sh")
+    w, h = (int(v) for v in args.window.split("x"))
+
+    work = tempfile.mkdtemp(prefix="petek-window-bench-")
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    base = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "share"),
+                XDG_CACHE_HOME=os.path.join(home, "cache"), SDL_VIDEODRIVER="x11",
+                SDL_AUDIODRIVER="dummy")
+    for var in ("SDL_RENDER_DRIVER", "PETEK_RENDERER", "WAYLAND_DISPLAY"):
+        base.pop(var, None)
+    try:
+        # A Turkish interface, so that the mode panel is the one petek-sim reports on.
+        menu = os.path.join(work, "menu")
+        sim(args, menu, "set-string dil tr\n", base)
+        board = os.path.join(work, "board")
+        sim(args, board, "set-string dil tr\nset-string Mod eng\n", base)
+        where = sim(args, os.path.join(work, "probe"),
+                    "set-string dil tr\nscene 0\nprint-position objeler4\nclick objeler4\n"
+                    "wait 1\nprint-position modSecim_eng_B\n", base)
+        play = to_window(*map(float, where[0].split()[1:3]), w, h)
+        mode = to_window(*map(float, where[1].split()[1:3]), w, h)
+
+        for name in args.renderers.split(","):
+            env = dict(base)
+            if name == "software":
+                env["SDL_RENDER_DRIVER"] = "software"
+            elif name in ("opengl", "probe"):
+                env["PETEK_RENDERER"] = name
+            elif name != "auto":
+                fail("unknown renderer " + name)
+            print("== renderer %s (%s)" % (name, {"auto": "no variable set",
+                                                 "software": "SDL_RENDER_DRIVER=software",
+                                                 "opengl": "PETEK_RENDERER=opengl",
+                                                 "probe": "PETEK_RENDERER=probe"}[name]))
+            starts, rss, peak, chosen = [], [], [], "?"
+            for i in range(args.starts):
+                data = os.path.join(work, "start-%s-%d" % (name, i))
+                shutil.copytree(menu, data)
+                g = Game(args, env, data, os.path.join(work, "frames.log"))
+                starts.append(g.first_frame() * 1000)
+                rss.append(status(g.proc.pid, "VmRSS"))
+                time.sleep(2)
+                peak.append(status(g.proc.pid, "VmHWM"))
+                chosen = renderer_line(g.stop())
+            print("  chosen: " + chosen)
+            if not args.no_frame_log:
+                print("  start to first frame: median %.0f ms (%s)" % (
+                    statistics.median(starts), ", ".join("%.0f" % s for s in starts)))
+            print("  resident %s: median %.1f MB; peak %.1f MB" % (
+                "a second after the window came" if args.no_frame_log else
+                "after the first frame", statistics.median(rss), max(peak)))
+
+            for scene, data, extra in (("menu", menu, ()), ("board", board, ("--scene", "1"))):
+                d = os.path.join(work, "idle-%s-%s" % (name, scene))
+                shutil.copytree(data, d)
+                g = Game(args, env, d, os.path.join(work, "frames.log"), extra)
+                g.first_frame()
+                time.sleep(args.settle)
+                t0, c0, n0 = time.monotonic(), cpu_ticks(g.proc.pid), len(frames(g.log))
+                time.sleep(args.seconds)
+                t1, c1, f = time.monotonic(), cpu_ticks(g.proc.pid), frames(g.log)
+                g.stop()
+                share = 100.0 * (c1 - c0) / TICKS / (t1 - t0)
+                drawn = sum(1 for _, d_ in f[n0:] if d_)
+                print("  idle on the %s: %.1f %% of a core over %.0f s (%d frames stepped, "
+                      "%d drawn)" % (scene, share, t1 - t0, len(f) - n0, drawn))
+
+            if args.no_frame_log:
+                continue
+
+            # The mode-start transition: 1.1 s of a curtain sliding over the menu.
+            d = os.path.join(work, "anim-%s" % name)
+            shutil.copytree(menu, d)
+            g = Game(args, env, d, os.path.join(work, "frames.log"))
+            g.first_frame()
+            time.sleep(2)
+            wid = subprocess.run(["xdotool", "search", "--sync", "--name", "^Petek$"], env=env,
+                                 capture_output=True, text=True, timeout=30).stdout.split()[0]
+            subprocess.run(["xdotool", "mousemove", "--window", wid, *map(str, play), "click", "1"],
+                           env=env, check=True, timeout=30)
+            time.sleep(1.0)
+            clicked = time.monotonic()
+            subprocess.run(["xdotool", "mousemove", "--window", wid, *map(str, mode), "click", "1"],
+                           env=env, check=True, timeout=30)
+            time.sleep(2.5)
+            f = frames(g.log)
+            g.stop()
+            drawn = [t / 1e6 for t, d_ in f if d_ and t / 1e6 > clicked]
+            if len(drawn) < 2:
+                print("  mode-start transition: no frames drawn after the click")
+                continue
+            # Its curtains move for the first 0.75 s (then the board's scene comes at 1.1 s).
+            burst = [t for t in drawn if t < drawn[0] + 0.7]
+            gaps = [b - a for a, b in zip(burst, burst[1:])]
+            print("  mode-start transition: %.1f frames a second over its first 0.7 s (%d drawn; "
+                  "gaps median %.1f ms, longest %.1f ms)" % (
+                      (len(burst) - 1) / (burst[-1] - burst[0]), len(burst),
+                      1000 * statistics.median(gaps), 1000 * max(gaps)))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

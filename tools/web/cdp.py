@@ -1,0 +1,265 @@
+"""A small client of Chromium's DevTools protocol: Debian's headless chromium, driven from
+Python's standard library and Debian's python3-websocket. The browser test and the page bench
+use it; nothing here is Petek's own.
+"""
+import base64
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import zlib
+
+import websocket  # python3-websocket
+
+
+class DevToolsError(RuntimeError):
+    pass
+
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise DevToolsError("no chromium on this machine (Debian's package is `chromium`)")
+
+
+class Browser:
+    """One headless chromium with a fresh profile of its own, removed on close."""
+
+    def __init__(self, width=540, height=960, lang="en-US", timeout=30.0):
+        self.profile = tempfile.mkdtemp(prefix="petek-chromium-")
+        cmd = [chromium_binary(), "--headless=new", "--no-sandbox", "--use-angle=swiftshader",
+               "--enable-unsafe-swiftshader", "--remote-debugging-port=0",
+               "--remote-debugging-address=127.0.0.1", "--user-data-dir=" + self.profile,
+               "--window-size=%d,%d" % (width, height), "--lang=" + lang,
+               "--no-first-run", "--no-default-browser-check", "--disable-extensions",
+               "--disable-background-networking", "--disable-sync",
+               "--disable-component-update", "--mute-audio", "about:blank"]
+        env = dict(os.environ, LANGUAGE=lang.replace("-", "_"))
+        self.proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE, env=env, text=True)
+        self.stderr_lines = []
+        url = self._wait_for_endpoint(timeout)
+        self.ws = websocket.create_connection(url, timeout=timeout, suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.lock = threading.Lock()
+
+    def _wait_for_endpoint(self, timeout):
+        found = {}
+
+        def read():
+            for line in self.proc.stderr:
+                self.stderr_lines.append(line)
+                m = re.search(r"DevTools listening on (ws://\S+)", line)
+                if m and "url" not in found:
+                    found["url"] = m.group(1)
+
+        threading.Thread(target=read, daemon=True).start()
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if "url" in found:
+                return found["url"]
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        self.close()
+        raise DevToolsError("chromium did not open its DevTools endpoint:\n" +
+                            "".join(self.stderr_lines[-30:]))
+
+    def send(self, method, params=None, session=None, timeout=30.0):
+        self.next_id += 1
+        msg = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            msg["sessionId"] = session
+        self.ws.send(json.dumps(msg))
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise DevToolsError("no answer to %s within %.0f s" % (method, timeout))
+            self.ws.settimeout(left)
+            reply = json.loads(self.ws.recv())
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise DevToolsError("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+            if "method" in reply:
+                self.events.append(reply)
+
+    def new_page(self, width=540, height=960):
+        """A tab whose page is exactly width x height CSS pixels (a phone held upright)."""
+        target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.send("Target.attachToTarget",
+                            {"targetId": target, "flatten": True})["sessionId"]
+        page = Page(self, session)
+        page.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        return page
+
+    def close(self):
+        try:
+            if getattr(self, "ws", None):
+                try:
+                    self.send("Browser.close", timeout=5)
+                except Exception:
+                    pass
+                self.ws.close()
+        finally:
+            if self.proc.poll() is None:
+                self.proc.terminate()
+                try:
+                    self.proc.wait(10)
+                except subprocess.TimeoutExpired:
+                    self.proc.kill()
+                    self.proc.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Page:
+    def __init__(self, browser, session):
+        self.browser = browser
+        self.session = session
+        self.send("Page.enable")
+        self.send("Runtime.enable")
+
+    def send(self, method, params=None, timeout=30.0):
+        return self.browser.send(method, params, self.session, timeout)
+
+    def navigate(self, url):
+        self.send("Page.navigate", {"url": url})
+
+    def reload(self):
+        self.send("Page.reload", {"ignoreCache": True})
+
+    def eval(self, expression, timeout=30.0):
+        r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                           "awaitPromise": True}, timeout)
+        if "exceptionDetails" in r:
+            raise DevToolsError("%s: %s" % (expression, r["exceptionDetails"].get("text")))
+        return r.get("result", {}).get("value")
+
+    def wait_for(self, expression, timeout=30.0, what=None):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            try:
+                value = self.eval(expression)
+            except DevToolsError:
+                value = None
+            if value:
+                return value
+            time.sleep(0.05)
+        raise DevToolsError("waited %.0f s for %s" % (timeout, what or expression))
+
+    def console(self):
+        """The page's console lines so far (Runtime.consoleAPICalled events)."""
+        out = []
+        for e in self.browser.events:
+            if e.get("sessionId") != self.session:
+                continue
+            if e["method"] == "Runtime.consoleAPICalled":
+                args = e["params"].get("args", [])
+                out.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+            elif e["method"] == "Runtime.exceptionThrown":
+                out.append("exception: " + json.dumps(e["params"]["exceptionDetails"])[:400])
+        return out
+
+    def screenshot(self, path):
+        data = base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])
+        with open(path, "wb") as f:
+            f.write(data)
+        return data
+
+    # ---- input, in CSS pixels of the page
+    def mouse(self, kind, x, y, buttons=1):
+        self.send("Input.dispatchMouseEvent", {
+            "type": kind, "x": x, "y": y, "button": "left" if kind != "mouseMoved" or buttons
+            else "none", "buttons": buttons, "clickCount": 1 if kind != "mouseMoved" else 0,
+            "pointerType": "mouse"})
+
+    def click(self, x, y):
+        self.mouse("mouseMoved", x, y, 0)
+        self.mouse("mousePressed", x, y)
+        self.mouse("mouseReleased", x, y, 0)
+
+    def drag(self, points, steps=4, pause=0.02):
+        """Presses at the first point, moves through the others in small steps, releases."""
+        x0, y0 = points[0]
+        self.mouse("mouseMoved", x0, y0, 0)
+        self.mouse("mousePressed", x0, y0)
+        for (xa, ya), (xb, yb) in zip(points, points[1:]):
+            for i in range(1, steps + 1):
+                t = i / steps
+                self.mouse("mouseMoved", xa + (xb - xa) * t, ya + (yb - ya) * t, 1)
+                time.sleep(pause)
+        xn, yn = points[-1]
+        self.mouse("mouseReleased", xn, yn, 0)
+
+    def touch_drag(self, points, steps=4, pause=0.02):
+        def send(kind, pts):
+            self.send("Input.dispatchTouchEvent", {
+                "type": kind, "touchPoints": [{"x": x, "y": y, "id": 1} for x, y in pts]})
+
+        send("touchStart", [points[0]])
+        for (xa, ya), (xb, yb) in zip(points, points[1:]):
+            for i in range(1, steps + 1):
+                t = i / steps
+                send("touchMove", [(xa + (xb - xa) * t, ya + (yb - ya) * t)])
+                time.sleep(pause)
+        send("touchEnd", [])
+
+    def tap(self, x, y):
+        self.touch_drag([(x, y)], steps=0)
+
+    def type_text(self, text):
+        for ch in text:
+            self.send("Input.dispatchKeyEvent", {"type": "keyDown", "text": ch, "key": ch,
+                                                 "unmodifiedText": ch})
+            self.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": ch})
+
+
+def png_pixels(data):
+    """(width, height, rows of RGB(A) tuples) of an 8-bit RGB or RGBA PNG, as chromium writes."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6):
+                raise ValueError("only 8-bit RGB or RGBA PNGs are read here")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif f == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
