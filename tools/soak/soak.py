@@ -17,6 +17,7 @@ not save, fewer frames than asked for, and on any saved state, read at snapshots
 and by a fresh process at the end, that breaks the rules of tools/soak/saved_state.py.
 """
 import argparse
+import math
 import os
 import random
 import shutil
@@ -58,7 +59,7 @@ class Generator:
         self.emit("try " + command)
 
     def wait(self, seconds):
-        frames = round(seconds * 60)
+        frames = math.floor(seconds * 60 + 0.5)  # as the driver rounds (half away from 0)
         self.emit("wait %g" % seconds)
         self.floor += frames
 
@@ -580,7 +581,8 @@ def main():
                        "sizes, so that the play starts far along some modes)")
         p.add_argument("--assets", default=os.path.join(saved_state.SOURCE, "assets"))
     r = sub.choices["run"]
-    r.add_argument("--work", default="soak-work", help="folder for the script, its output and "
+    r.add_argument("--work", default=os.path.join("build", "soak-work"),
+                   help="folder for the script, its output and "
                    "the saved game (emptied first)")
     r.add_argument("--timeout", type=int, default=900, help="seconds each process may take")
     r.add_argument("--keep", action="store_true", help="keep the work folder after a pass")
