@@ -49,6 +49,7 @@ struct Options {
     int scene = sahne::menu;
     std::vector<Shot> shots;
     double quitAfter = -1;
+    fs::path writeLog;
     fs::path frameLog;
 };
 
@@ -177,6 +178,9 @@ bool parse(int argc, char** argv, Options& opt, int& status) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--quit-after", opt.quitAfter, "ends the game after that many seconds")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--write-log", opt.writeLog,
+                   "appends a line to FILE for every write of the saved game, before and after "
+                   "its commit (for tests that kill the game)");
     cli.add_option("--record-url", opt.app.recordUrl,
                    "the online game record's endpoint (https://, or http:// on this machine)")
         ->default_str(config::recordUrl);
@@ -234,6 +238,10 @@ int main(int argc, char** argv) {
     if (opt.app.dataDir.empty()) opt.app.dataDir = Prefs::defaultDataDir();
 
     Application app(opt.app);
+    if (!opt.writeLog.empty() && !app.prefs().logWritesTo(opt.writeLog)) {
+        std::cerr << "petek: cannot open the write log " << opt.writeLog << "\n";
+        return 2;
+    }
     SdlOptions window;
     window.width = opt.width;
     window.height = opt.height;

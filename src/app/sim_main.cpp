@@ -85,13 +85,18 @@ void addPuzzleCommands(Driver& d) {
         for (auto& w : a)
             for (int n : cellWord(dr.engine(), w))
                 cells.push_back(n);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            GameObject& c = dr.target({"cell", std::to_string(cells[i])});
-            Vec3 p = c.worldPosition();
+        // Every cell is found before the finger goes down: a drag naming a cell that is not on
+        // the board does nothing, instead of leaving the finger on the glass.
+        std::vector<Vec2> at;
+        for (int n : cells) {
+            Vec3 p = dr.target({"cell", std::to_string(n)}).worldPosition();
+            at.push_back({p.x, p.y});
+        }
+        for (std::size_t i = 0; i < at.size(); ++i) {
             if (i == 0)
-                dr.pointerDown({p.x, p.y});
+                dr.pointerDown(at[i]);
             else
-                dr.pointerMove({p.x, p.y});
+                dr.pointerMove(at[i]);
         }
         dr.pointerUp();
     });
@@ -202,6 +207,10 @@ int main(int argc, char** argv) {
                    "house (the window's: loads answer after half a second) or none")
         ->check(CLI::IsMember({"scripted", "house", "none"}))
         ->capture_default_str();
+    std::filesystem::path writeLog;
+    cli.add_option("--write-log", writeLog,
+                   "appends a line to FILE for every write of the saved game, before and after "
+                   "its commit (with --data-dir)");
     cli.add_option("--dict-dir", opt.dictionaryDir,
                    "the hunspell dictionaries of the real-word line (tr_TR, en_US, de_DE)")
         ->default_str(config::dictionaryDir);
@@ -239,6 +248,10 @@ int main(int argc, char** argv) {
     driver.addEarlierLog(opening.take());
     driver.step = [&app](std::int64_t micros) { app.frame(micros); };
     Prefs& prefs = app.prefs();
+    if (!writeLog.empty() && !prefs.logWritesTo(writeLog)) {
+        std::cerr << "petek-sim: cannot open the write log " << writeLog.string() << "\n";
+        return 2;
+    }
     driver.setInt = [&](const std::string& k, int v) { prefs.setInt(k, v); };
     driver.setString = [&](const std::string& k, const std::string& v) { prefs.setString(k, v); };
     driver.getInt = [&](const std::string& k) { return prefs.getInt(k); };

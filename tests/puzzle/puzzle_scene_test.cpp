@@ -32,9 +32,10 @@ fs::path fixture(const std::string& name) {
     return fs::path(PETEK_SOURCE_DIR) / "tests" / "puzzle" / "fixtures" / name;
 }
 
-AppOptions secenekler(const fs::path& assets) {
+AppOptions secenekler(const fs::path& assets, const fs::path& veri = {}) {
     AppOptions o;
     o.assets = assets;
+    o.dataDir = veri;
     // A dictionary loads only when a word is looked up, never behind a test's back.
     o.dictionaryThread = false;
     return o;
@@ -43,7 +44,9 @@ AppOptions secenekler(const fs::path& assets) {
 // One puzzle scene in its own engine, store and resource folder.
 class Sahne {
 public:
-    explicit Sahne(const fs::path& assets) : app_(secenekler(assets)), engine_(app_.engine()) {
+    // With a data folder the store is a file, as a player's is; without, it is in memory.
+    explicit Sahne(const fs::path& assets, const fs::path& veri = {})
+        : app_(secenekler(assets, veri)), engine_(app_.engine()) {
         engine_.setDevice(&device);
         engine_.setAudio(&audio_);
     }
@@ -248,6 +251,41 @@ TEST(Progression, finishingAChapterPaysItsHintReward) {
         ASSERT_NE(ucanIpucu(), nullptr);
         EXPECT_EQ(ucanIpucu()->getComponentInChildren<Text>()->text, std::to_string(odul[bolum]));
         EXPECT_EQ(s.prefs().get(anahtar::IpucuMiktarim), odul[bolum]);
+    }
+    fs::remove_all(dir);
+}
+
+// The game can be killed after any write: the saved chapter and puzzle number must name a
+// puzzle of that chapter at every one of them, or the next start would open a puzzle the
+// chapter does not have (or skip most of the chapter).
+TEST(Progression, everyWriteOfAChapterEndLeavesAPuzzleOfTheSavedChapter) {
+    const fs::path dir = butunBolumler();
+    {
+        // Chapter 0 holds three puzzles, chapter 1 one.
+        std::ofstream f(dir / "NormalMod" / "4_harfli.txt", std::ios::binary);
+        f << "KONU A - ABCD\nKONU B - EFGH\nKONU C - IJKL\n";
+    }
+    const int sayi[] = {3, 1};
+    const fs::path veri = dir / "veri";
+    Sahne s(dir, veri);
+    s.prefs().set(anahtar::Mod, "normal");
+    s.prefs().set(anahtar::NormalKalinanBolum, 0);
+    s.prefs().set(anahtar::sonBulmacaNo, 2);
+    std::vector<std::pair<int, int>> yerler; // (chapter, puzzle) after each saved write
+    s.prefs().setWriteObserver([&](const std::string& satir) {
+        if (satir.rfind("saved ", 0) == 0)
+            yerler.emplace_back(s.prefs().get(anahtar::NormalKalinanBolum),
+                                s.prefs().get(anahtar::sonBulmacaNo));
+    });
+    s.ac();
+    s.seconds(2.1);
+    s.coz();
+    s.seconds(1.1);
+    ASSERT_EQ(s.prefs().get(anahtar::NormalKalinanBolum), 1);
+    ASSERT_FALSE(yerler.empty());
+    for (auto [bolum, no] : yerler) {
+        ASSERT_TRUE(bolum == 0 || bolum == 1) << bolum;
+        EXPECT_TRUE(no >= 0 && no < sayi[bolum]) << "chapter " << bolum << ", puzzle " << no;
     }
     fs::remove_all(dir);
 }

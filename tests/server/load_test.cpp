@@ -1,7 +1,9 @@
 // The server under load: many clients updating at once, and a server killed in the middle of
 // it that must keep every update it answered.
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -82,7 +84,12 @@ TEST_P(LoadTest, KilledServerKeepsEveryAnsweredUpdate) {
             ASSERT_EQ(c.post(test::registerBody("kisi" + std::to_string(i), "pw"))->body,
                       replies::kRegistered);
     }
-    for (int round = 0; round < 3; ++round) {
+    // Fifty kills, each at a random moment of the load: every update answered before a kill
+    // must be there after the restart.
+    constexpr int kKills = 50;
+    long landedUnanswered = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         test::ServerProcess server(args);
         ASSERT_NE(server.port(), 0);
@@ -99,7 +106,7 @@ TEST_P(LoadTest, KilledServerKeepsEveryAnsweredUpdate) {
                 }
             });
         std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 600)(rng)));
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 250)(rng)));
         server.signal(SIGKILL);
         EXPECT_NE(server.wait(5s), -1);
         stop = true;
@@ -119,9 +126,21 @@ TEST_P(LoadTest, KilledServerKeepsEveryAnsweredUpdate) {
             EXPECT_GE(stored->hints, answered[i]) << "client " << i;
             EXPECT_LE(stored->hints, answered[i] + 1) << "client " << i;
             EXPECT_EQ(*stored, progress(i, stored->hints));
+            landedUnanswered += stored->hints - answered[i];
             answered[i] = stored->hints;
         }
+        if (HasFailure()) return;
     }
+    long updates = 0;
+    for (int n : answered)
+        updates += n;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The figures the kill test's record cites (docs/KILL_TESTS.md).
+    std::printf("record server killed %d times under load: every answered update present "
+                "(%ld updates by %d clients), %ld updates in flight at a kill landed unanswered; "
+                "%.1f s\n",
+                kKills, updates, kClients, landedUnanswered, seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LoadTest,

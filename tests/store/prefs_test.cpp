@@ -254,6 +254,71 @@ TEST(Prefs, BatchLandsWholeOnDiskAndInTheCache) {
     EXPECT_EQ(p->getString("acikKartlarim"), "3,4,");
 }
 
+TEST(Prefs, TheWriteObserverHearsEachWriteBeforeAndAfterItsCommit) {
+    LogCapture log;
+    TempDir dir;
+    auto p = Prefs::open(dir.path());
+    std::vector<std::string> lines;
+    std::vector<int> onDisk; // "a" as a second connection sees it when each line is told
+    p->setWriteObserver([&](const std::string& line) {
+        lines.push_back(line);
+        sqlite3* db = nullptr;
+        sqlite3_open((dir / Prefs::kFileName).c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ivalue FROM prefs WHERE key = 'a'", -1, &st, nullptr);
+        onDisk.push_back(sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    });
+    p->setInt("a", 5);
+    p->setString("s", "iki\nsatır \\ ve\r");
+    Prefs::Batch b;
+    b.deleteAll().setInt("a", 7).deleteKey("s");
+    ASSERT_TRUE(p->apply(b));
+    p->setInt("", 1); // refused before it reaches the file: nothing to hear
+    const std::vector<std::string> want = {
+        "begin 1 set-int a 5",
+        "saved 1",
+        "begin 2 set-string s iki\\nsatır \\\\ ve\\r",
+        "saved 2",
+        "begin 3 batch 3",
+        "step 3 delete-all",
+        "step 3 set-int a 7",
+        "step 3 delete s",
+        "saved 3",
+    };
+    EXPECT_EQ(lines, want);
+    // "begin" comes before the commit and "saved" after it.
+    ASSERT_EQ(onDisk.size(), want.size());
+    EXPECT_EQ(onDisk[0], -1);
+    EXPECT_EQ(onDisk[1], 5);
+    EXPECT_EQ(onDisk[4], 5);
+    EXPECT_EQ(onDisk[8], 7);
+    // A store in memory writes no file, so there is nothing to hear.
+    auto m = Prefs::openInMemory();
+    lines.clear();
+    m->setWriteObserver([&](const std::string& line) { lines.push_back(line); });
+    m->setInt("a", 1);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(linesWith(log, LogLevel::Error, "empty key"), 1);
+}
+
+TEST(Prefs, TheWriteLogFileHoldsEveryLineTold) {
+    TempDir dir;
+    const fs::path file = dir / "writes.log";
+    {
+        std::ofstream(file) << "an earlier run's line\n";
+        auto p = Prefs::open(dir / "data");
+        ASSERT_TRUE(p->logWritesTo(file));
+        p->setString("Mod", "eng");
+        // Read while the store is still open: each line is in the file once it is told.
+        std::ifstream in(file);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(all, "an earlier run's line\nbegin 1 set-string Mod eng\nsaved 1\n");
+        EXPECT_FALSE(p->logWritesTo(dir / "no-such-folder" / "writes.log"));
+    }
+}
+
 TEST(Prefs, BatchWithABadKeyLandsNothing) {
     TempDir dir;
     auto p = Prefs::open(dir.path());

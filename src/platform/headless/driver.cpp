@@ -350,6 +350,10 @@ void Driver::registerCoreCommands() {
                 {from.x + dx * static_cast<float>(i) / 4, from.y + dy * static_cast<float>(i) / 4});
         d.pointerUp();
     });
+    addCommand("print-frames", [need](Driver& d, const Args& a) {
+        need(a, 0, "print-frames");
+        d.out() << "frames " << d.engine().time().frameCount << "\n";
+    });
     addCommand("echo", [](Driver& d, const Args& a) {
         for (std::size_t i = 0; i < a.size(); ++i)
             d.out() << (i ? " " : "") << a[i];
@@ -360,6 +364,18 @@ void Driver::registerCoreCommands() {
 void Driver::runLine(const std::string& line) {
     auto words = split(line);
     if (words.empty()) return;
+    if (words[0] == "try") {
+        // A script that cannot know the scene (a soak's random play) goes on past a command
+        // that finds nothing to act on; the command's frames so far stay run.
+        if (words.size() == 1) throw ScriptError{"usage: try COMMAND ..."};
+        const std::string rest = line.substr(line.find("try") + 3);
+        try {
+            runLine(rest);
+        } catch (const ScriptError& e) {
+            out_ << "try: " << e.message << "\n";
+        }
+        return;
+    }
     auto it = commands_.find(words[0]);
     if (it == commands_.end()) throw ScriptError{"unknown command: " + words[0]};
     Args args(words.begin() + 1, words.end());

@@ -1,6 +1,7 @@
 #include "platform/store/prefs.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -387,7 +389,26 @@ bool isBusy(int rc) {
 
 Prefs::Prefs(Mode mode) : mode_(mode) {}
 
-Prefs::~Prefs() = default;
+Prefs::~Prefs() {
+    if (writeLog_ >= 0) ::close(writeLog_);
+}
+
+bool Prefs::logWritesTo(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    if (writeLog_ >= 0) ::close(writeLog_);
+    writeLog_ = fd;
+    setWriteObserver([fd](const std::string& text) {
+        const std::string line = text + "\n";
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+    });
+    return true;
+}
 
 std::unique_ptr<Prefs> Prefs::openInMemory() {
     return std::unique_ptr<Prefs>(new Prefs(Mode::Memory));
@@ -695,6 +716,32 @@ void Prefs::cacheStep(const Batch::Step& s) {
     }
 }
 
+std::string Prefs::describe(const Batch::Step& s) {
+    switch (s.op) {
+    case Batch::Op::SetInt:
+        return "set-int " + s.key + " " + std::to_string(s.ivalue);
+    case Batch::Op::SetString: {
+        std::string out = "set-string " + s.key + " ";
+        for (char c : s.svalue) {
+            if (c == '\\')
+                out += "\\\\";
+            else if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else
+                out += c;
+        }
+        return out;
+    }
+    case Batch::Op::Delete:
+        return "delete " + s.key;
+    case Batch::Op::DeleteAll:
+        return "delete-all";
+    }
+    return {};
+}
+
 void Prefs::write(const Batch::Step& s) {
     cacheStep(s);
     if (mode_ == Mode::Memory) return;
@@ -708,11 +755,14 @@ void Prefs::write(const Batch::Step& s) {
         Log::error("prefs: " + what + " not saved: the store is read-only");
         return;
     }
+    const std::string number = std::to_string(++writeNumber_);
+    if (observer_) note("begin " + number + " " + describe(s));
     int rc = db_->step(s);
     if (rc != SQLITE_OK) {
         db_->rollbackIfOpen();
         Log::error("prefs: " + what + " not saved: " + sqlite3_errstr(rc));
     }
+    if (observer_) note((rc == SQLITE_OK ? "saved " : "failed ") + number);
 }
 
 void Prefs::setInt(std::string_view key, int value) {
@@ -773,10 +823,17 @@ bool Prefs::apply(const Batch& batch) {
         return false;
     }
 
+    const std::string number = std::to_string(++writeNumber_);
+    if (observer_) {
+        note("begin " + number + " batch " + std::to_string(batch.size()));
+        for (auto& s : batch.steps_)
+            note("step " + number + " " + describe(s));
+    }
     int rc = db_->run(db_->begin.get());
     for (std::size_t i = 0; rc == SQLITE_OK && i < batch.steps_.size(); ++i)
         rc = db_->step(batch.steps_[i]);
     if (rc == SQLITE_OK) rc = db_->run(db_->commit.get());
+    if (observer_) note((rc == SQLITE_OK ? "saved " : "failed ") + number);
     if (rc != SQLITE_OK) {
         db_->rollbackIfOpen();
         Log::error("prefs: batch of " + std::to_string(batch.size()) +

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,6 +101,17 @@ public:
     // batch into memory, as it takes single writes, and logs that it is not saved.
     bool apply(const Batch& batch);
 
+    // Hears every write that goes to the file, as one line each: "begin N WHAT" before the
+    // commit (a batch: "begin N batch K", then K lines "step N WHAT"), then "saved N" or
+    // "failed N" once the commit has returned. WHAT is "set-int KEY V", "set-string KEY TEXT"
+    // (backslash, line break and carriage return escaped as \\, \n, \r), "delete KEY" or
+    // "delete-all". The kill tests learn from it which writes a killed program had acknowledged.
+    using WriteObserver = std::function<void(const std::string& line)>;
+    void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+    // Appends those lines to FILE, each whole with one write() before the game goes on, so a
+    // test that kills the program finds every line told so far. False when it cannot be opened.
+    bool logWritesTo(const std::filesystem::path& file);
+
     // The application went to the background: make every write so far safe against a power cut.
     void onPause();
     // Copies every committed write into the main file, syncs it and empties the write-ahead log,
@@ -133,12 +145,19 @@ private:
     bool acceptKey(std::string_view key, const char* what) const;
     void cacheStep(const Batch::Step& step);
     void write(const Batch::Step& step);
+    void note(const std::string& line) const {
+        if (observer_) observer_(line);
+    }
+    static std::string describe(const Batch::Step& step);
 
     Mode mode_;
     std::string fallbackWhy_; // why a fallback store keeps its writes in memory
     std::filesystem::path file_;
     std::map<std::string, Entry, std::less<>> cache_;
     std::unique_ptr<Db> db_;
+    WriteObserver observer_;
+    std::uint64_t writeNumber_ = 0;
+    int writeLog_ = -1;
 };
 
 } // namespace petek

@@ -284,7 +284,16 @@ Sequence Bulmaca::geriSayim(int n) {
             bulmacaOlustur(sonraki + 1);
         } else if (bolum != static_cast<int>(bolumDizisi.size())) {
             Log::warning("Sona Geldim Normal Bulmaca->GeriSayım");
-            engine().prefs().set(anahtar::NormalKalinanBolum, bolum);
+            // The next chapter and its first puzzle land together: a game ended between two
+            // single writes would reopen in the new chapter at the old chapter's last number,
+            // past most of the chapter or past its end.
+            Prefs::Batch yeniBolum;
+            yeniBolum.set(anahtar::NormalKalinanBolum, bolum).set(anahtar::sonBulmacaNo, 0);
+            if (!engine().prefs().apply(yeniBolum)) {
+                // Not saved; this run still goes on in the new chapter.
+                engine().prefs().set(anahtar::sonBulmacaNo, 0);
+                engine().prefs().set(anahtar::NormalKalinanBolum, bolum);
+            }
             // Counted before the next chapter's puzzles replace this chapter's.
             std::size_t kelimeler = 0;
             for (const auto& R : bulmacalar)
