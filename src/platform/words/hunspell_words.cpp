@@ -103,8 +103,9 @@ std::unique_ptr<WordLookup> openWordLookup(const std::filesystem::path& folder,
 
 #else
 
+// A build without hunspell is a choice made when it was configured, not a fault of this run:
+// nothing is logged, so that its scripted runs trace the same as any other build's.
 std::unique_ptr<WordLookup> openWordLookup(const std::filesystem::path&, WordThreads) {
-    Log::info("This build has no dictionaries: the real-word line is off");
     return std::make_unique<NoWordLookup>();
 }
 
