@@ -94,17 +94,27 @@ TEST_P(LoadTest, KilledServerKeepsEveryAnsweredUpdate) {
         test::ServerProcess server(args);
         ASSERT_NE(server.port(), 0);
         std::atomic<bool> stop{false};
+        std::atomic<int> underWay{0};
         std::vector<std::thread> clients;
         for (int i = 0; i < kClients; ++i)
             clients.emplace_back([&, i] {
                 test::HttpConnection c(server.port());
                 const std::string name = "kisi" + std::to_string(i);
-                for (int n = answered[i] + 1; !stop; ++n) {
+                const int first = answered[i] + 1;
+                for (int n = first; !stop; ++n) {
                     auto r = c.post(test::updateBody(name, "pw", progress(i, n)));
                     if (!r || r->body != replies::kUpdated) break;
                     answered[i] = n;
+                    if (n == first) ++underWay;
                 }
             });
+        // The kill lands in the middle of the load, with every client's updates flowing: on a
+        // busy machine a client may take longer than the shortest wait below to be answered
+        // at all, and a round where it never was would check nothing of it.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (underWay < kClients && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(underWay.load(), kClients) << "clients answered before the kill";
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 250)(rng)));
         server.signal(SIGKILL);
@@ -136,7 +146,7 @@ TEST_P(LoadTest, KilledServerKeepsEveryAnsweredUpdate) {
         updates += n;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    // The figures the kill test's record cites (docs/KILL_TESTS.md).
+    // The figures docs/SOAK.md cites.
     std::printf("record server killed %d times under load: every answered update present "
                 "(%ld updates by %d clients), %ld updates in flight at a kill landed unanswered; "
                 "%.1f s\n",
