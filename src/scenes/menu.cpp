@@ -175,20 +175,25 @@ void panelKapanisi(GameObject& panel, std::function<void()> sonra = {}) {
     });
 }
 
-// The hint-crafting tile's picture: the game's hint cell with a plus badge.
+// The hint-crafting tile's picture: the game's hint cell with a plus badge. Both stay inside
+// the label's empty middle line (about 35 units at its size), clear of the words above and
+// below.
 void ipucuSimgesi(Engine& e, GameObject& b) {
-    GameObject& hucre = object(e, &b, b.name + "_petek", {-8, 0}, hexSize(21));
+    GameObject& hucre = object(e, &b, b.name + "_petek", {-8, 0}, hexSize(18));
     auto& img = image(hucre, palette::ribbon, ImageShape::Hexagon);
     img.outlineColor = palette::cellRim;
     img.outlineWidth = 2;
-    GameObject& soru = object(e, &hucre, hucre.name + "_Yazi", {0, 0}, hexSize(21));
+    GameObject& soru = object(e, &hucre, hucre.name + "_Yazi", {0, 0}, hexSize(18));
     text(soru, "?", 28, palette::ink).wrap = false;
-    GameObject& arti = object(e, &b, b.name + "_arti", {24, 10}, {30, 30});
+    GameObject& arti = object(e, &b, b.name + "_arti", {20, 5}, {24, 24});
     auto& a = image(arti, colors::white, ImageShape::Circle);
     a.outlineColor = palette::itemOffer;
     a.outlineWidth = 2;
-    GameObject& artiYazi = object(e, &arti, arti.name + "_Yazi", {0, 0}, {30, 30});
-    text(artiYazi, "+", 28, palette::itemOffer).wrap = false;
+    // The plus as two bars: a glyph big enough to be read as text overfills so small a disc.
+    GameObject& yatay = object(e, &arti, arti.name + "_yatay", {0, 0}, {14, 4});
+    image(yatay, palette::itemOffer, ImageShape::RoundedRect, 2);
+    GameObject& dikey = object(e, &arti, arti.name + "_dikey", {0, 0}, {4, 14});
+    image(dikey, palette::itemOffer, ImageShape::RoundedRect, 2);
     sekilsiz(hucre);
     sekilsiz(arti);
 }
