@@ -161,8 +161,8 @@ void addAdsCommands(Driver& d, AdsPlatform& platform) {
             dr.out() << "overlay none\n";
         } else {
             Vec2 size = o->creativeSize();
-            dr.out() << "overlay " << o->spec().picture << " " << size.x << "x" << size.y
-                     << " mark " << o->spec().mark << " close "
+            dr.out() << "overlay " << o->content().picture << " " << size.x << "x" << size.y
+                     << " mark " << o->content().mark << " close "
                      << (o->closeShown() ? "shown" : "hidden") << "\n";
         }
         if (!house) return;

@@ -102,7 +102,7 @@ TEST_F(HouseAdsTest, ALoadIsAnsweredAfterItsDelayAndItsAdShowsOnce) {
     AdOverlay* overlay = platform->overlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(engine.find("adOverlay"), &overlay->gameObject());
-    EXPECT_EQ(overlay->spec().picture, "ads/tr/yatay");
+    EXPECT_EQ(overlay->content().picture, "ads/tr/yatay");
     // 32 x 18 letterboxed into the 640 x 1138 box: as wide as it goes.
     EXPECT_EQ(overlay->creativeSize(), (Vec2{640, 360}));
     EXPECT_TRUE(engine.paused());
@@ -143,7 +143,7 @@ TEST_F(HouseAdsTest, TheCreativeIsTheOneOfTheLanguageAtTheShow) {
     folder = "eng";
     ad->show();
     ASSERT_NE(platform->overlay(), nullptr);
-    EXPECT_EQ(platform->overlay()->spec().picture, "ads/eng/yatay");
+    EXPECT_EQ(platform->overlay()->content().picture, "ads/eng/yatay");
     platform->overlay()->dismiss();
     frame();
 

@@ -46,16 +46,17 @@ Vec2 letterbox(int width, int height) {
 
 AdOverlay::~AdOverlay() = default;
 
-AdOverlay& AdOverlay::open(Engine& e, const AdOverlaySpec& spec, std::function<void()> onClosed) {
+AdOverlay& AdOverlay::open(Engine& e, const AdOverlayContent& content,
+                           std::function<void()> onClosed) {
     GameObject& root = part(e, nullptr, "adOverlay", {0, 0}, {canvasWidth, canvasHeight});
     e.keepOnTop(root);
     GameObject& backdrop = part(e, &root, "adBackdrop", {0, 0}, {canvasWidth, canvasHeight});
     backdrop.addComponent<Image>().color = backdropColor;
 
-    const Vec2 size = letterbox(spec.width, spec.height);
+    const Vec2 size = letterbox(content.width, content.height);
     GameObject& creative = part(e, &root, "adCreative", {0, 0}, size);
     auto& picture = creative.addComponent<Image>();
-    picture.picture = spec.picture;
+    picture.picture = content.picture;
     picture.shape = ImageShape::RoundedRect;
     picture.cornerRadius = 26;
     picture.dropShadow = true;
@@ -63,7 +64,7 @@ AdOverlay& AdOverlay::open(Engine& e, const AdOverlaySpec& spec, std::function<v
     picture.outlineWidth = 2;
 
     // The mark in the top-left corner, as wide as its word needs.
-    const float markWidth = 30 + 14 * static_cast<float>(utf::length16(spec.mark));
+    const float markWidth = 30 + 14 * static_cast<float>(utf::length16(content.mark));
     GameObject& mark =
         part(e, &creative, "adMark", {-size.x / 2 + inset + markWidth / 2, size.y / 2 - inset - 19},
              {markWidth, 38});
@@ -72,7 +73,7 @@ AdOverlay& AdOverlay::open(Engine& e, const AdOverlaySpec& spec, std::function<v
     markBox.shape = ImageShape::RoundedRect;
     markBox.cornerRadius = 19;
     markBox.raycastTarget = false;
-    caption(mark, spec.mark, 23, markInk);
+    caption(mark, content.mark, 23, markInk);
 
     GameObject& close = part(e, &creative, "adClose_B",
                              {size.x / 2 - inset - closeCap / 2, size.y / 2 - inset - closeCap / 2},
@@ -90,7 +91,7 @@ AdOverlay& AdOverlay::open(Engine& e, const AdOverlaySpec& spec, std::function<v
     close.setActive(false);
 
     auto& overlay = root.addComponent<AdOverlay>();
-    overlay.spec_ = spec;
+    overlay.content_ = content;
     overlay.creativeSize_ = size;
     overlay.closeButton_ = &close;
     overlay.onClosed_ = std::move(onClosed);
@@ -111,7 +112,7 @@ bool AdOverlay::closeShown() const {
 void AdOverlay::update() {
     if (done_) return;
     // Real time: game time stands still under the layer.
-    const auto after = static_cast<std::int64_t>(std::llround(spec_.closeAfterSeconds * 1e6));
+    const auto after = static_cast<std::int64_t>(std::llround(content_.closeAfterSeconds * 1e6));
     if (!closeShown() && engine().time().realTicks - openedAt_ >= after)
         if (GameObject* b = closeButton_.get()) b->setActive(true);
     if (capture_.backPressed()) close();

@@ -11,7 +11,7 @@
 
 namespace petek {
 
-struct AdOverlaySpec {
+struct AdOverlayContent {
     std::string picture;       // resource path of the creative
     int width = 0, height = 0; // its size in pixels, for the letterbox
     std::string mark;          // the small "Ad" mark, in the interface language
@@ -31,7 +31,7 @@ public:
 
     // Builds the layer over everything and takes the pause and the input. onClosed is called
     // once, when the layer goes for any reason but dismiss().
-    static AdOverlay& open(Engine& engine, const AdOverlaySpec& spec,
+    static AdOverlay& open(Engine& engine, const AdOverlayContent& content,
                            std::function<void()> onClosed);
 
     // What the close button and the back key do: nothing before the close button shows.
@@ -41,7 +41,7 @@ public:
 
     bool closeShown() const;
     bool isOpen() const { return !done_; }
-    const AdOverlaySpec& spec() const { return spec_; }
+    const AdOverlayContent& content() const { return content_; }
     // The creative's size on the canvas after letterboxing.
     Vec2 creativeSize() const { return creativeSize_; }
 
@@ -55,7 +55,7 @@ public:
 private:
     void finish(bool notify);
 
-    AdOverlaySpec spec_;
+    AdOverlayContent content_;
     Vec2 creativeSize_;
     PauseToken pause_;
     InputCapture capture_;

@@ -192,7 +192,8 @@ std::optional<std::vector<Creative>> HouseAdsPlatform::creatives(std::string& wh
     return out;
 }
 
-std::optional<AdOverlaySpec> HouseAdsPlatform::picture(const Creative& c, std::string& why) const {
+std::optional<AdOverlayContent> HouseAdsPlatform::picture(const Creative& c,
+                                                          std::string& why) const {
     AdLocale locale = options_.locale ? options_.locale() : AdLocale{"eng", "Ad"};
     const std::string path = "ads/" + locale.folder + "/" + c.name;
     auto file = resources_.locate(path);
@@ -206,13 +207,13 @@ std::optional<AdOverlaySpec> HouseAdsPlatform::picture(const Creative& c, std::s
         why = "house ad creative " + path + " cannot be read: " + reason;
         return std::nullopt;
     }
-    AdOverlaySpec spec;
-    spec.picture = path;
-    spec.width = size->width;
-    spec.height = size->height;
-    spec.mark = locale.mark;
-    spec.closeAfterSeconds = options_.closeAfterSeconds;
-    return spec;
+    AdOverlayContent content;
+    content.picture = path;
+    content.width = size->width;
+    content.height = size->height;
+    content.mark = locale.mark;
+    content.closeAfterSeconds = options_.closeAfterSeconds;
+    return content;
 }
 
 void HouseAdsPlatform::answer(const Load& load, const std::optional<std::string>& error) {
@@ -272,14 +273,14 @@ void HouseAdsPlatform::show(const std::shared_ptr<HouseAd>& ad) {
         return;
     }
     std::string why;
-    auto spec = picture(ad->creative, why);
-    if (!spec) {
+    auto content = picture(ad->creative, why);
+    if (!content) {
         fail(why, true);
         return;
     }
     std::weak_ptr<int> alive = alive_;
     std::weak_ptr<HouseAd> weak = ad;
-    AdOverlay& o = AdOverlay::open(engine_, *spec, [this, alive, weak] {
+    AdOverlay& o = AdOverlay::open(engine_, *content, [this, alive, weak] {
         if (alive.expired()) return;
         overlay_.reset();
         auto a = weak.lock();

@@ -93,7 +93,7 @@ private:
     void destroy(HouseAd& ad);
     // Checks the creative's picture in the interface language of now: its resource path and
     // size, or nothing with the reason.
-    std::optional<AdOverlaySpec> picture(const Creative& c, std::string& why) const;
+    std::optional<AdOverlayContent> picture(const Creative& c, std::string& why) const;
     void deliver(const std::shared_ptr<HouseAd>& ad, std::function<void(HouseAd&)> event);
 
     Engine& engine_;
