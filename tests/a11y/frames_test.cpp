@@ -1,5 +1,6 @@
 // The puzzle scene and the menu as the window draws them (software renderer, 540 x 960, a
 // private X server): every colour is measured with the WCAG 2.x formulas on the pixels.
+#include "../sdl/picture.h"
 #include "app/application.h"
 #include "common/kayit_anahtarlari.h"
 #include "petek/build_config.h"
@@ -71,36 +72,8 @@ float seen(SDL_Color c, Filter f) {
 
 // ---- pictures
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<Uint32> px;
-    SDL_Color at(int x, int y) const {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        Uint32 v = px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                      static_cast<std::size_t>(x)];
-        return {static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v),
-                255};
-    }
-};
-
-Picture decode(const fs::path& file) {
-    Picture p;
-    SDL_Surface* raw = IMG_Load(file.string().c_str());
-    if (!raw) return p;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return p;
-    p.w = s->w;
-    p.h = s->h;
-    p.px.resize(static_cast<std::size_t>(p.w * p.h));
-    for (int y = 0; y < p.h; ++y)
-        std::memcpy(&p.px[static_cast<std::size_t>(y * p.w)],
-                    static_cast<Uint8*>(s->pixels) + y * s->pitch,
-                    static_cast<std::size_t>(p.w) * 4);
-    SDL_FreeSurface(s);
-    return p;
-}
+using test::decode;
+using test::Picture;
 
 fs::path outDir() {
     fs::path d = fs::path(PETEK_BINARY_DIR) / "tests" / "a11y" / "out";

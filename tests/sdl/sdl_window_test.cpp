@@ -1,5 +1,6 @@
 // The SDL window on a private Xvfb with the software renderer: what it draws (read back from
 // its screenshots), the text cache, pointer, touch, keys and typing, and sound with no device.
+#include "picture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/resources/resources.h"
@@ -122,35 +123,8 @@ void buildScene(Engine& e, TestScene& s) {
     s.field = &field;
 }
 
-// A decoded screenshot.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<Uint32> px; // ARGB
-    SDL_Color at(int x, int y) const {
-        Uint32 v = px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                      static_cast<std::size_t>(x)];
-        return {static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v),
-                255};
-    }
-};
-
-Picture decode(const fs::path& file) {
-    Picture p;
-    SDL_Surface* raw = IMG_Load(file.string().c_str());
-    if (!raw) return p;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return p;
-    p.w = s->w;
-    p.h = s->h;
-    p.px.resize(static_cast<std::size_t>(p.w * p.h));
-    for (int y = 0; y < p.h; ++y)
-        std::memcpy(&p.px[static_cast<std::size_t>(y * p.w)],
-                    static_cast<Uint8*>(s->pixels) + y * s->pitch,
-                    static_cast<std::size_t>(p.w) * 4);
-    SDL_FreeSurface(s);
-    return p;
-}
+using test::decode;
+using test::Picture;
 
 ::testing::AssertionResult near(SDL_Color got, Color want, int tolerance = 3) {
     int r = static_cast<int>(want.r * 255 + 0.5f), g = static_cast<int>(want.g * 255 + 0.5f),
