@@ -22,7 +22,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play_first_puzzle import fail, sim, to_window, xdotool  # noqa: E402
+from play_first_puzzle import fail, sim, to_window, trace, xdotool  # noqa: E402
 
 MODES = {
     # language: (mode, saved puzzle number key, puzzle text resource)
@@ -181,17 +181,7 @@ def main():
             path = [c[0] for c in cells[start:start + len(answer)]]
             start += len(answer)
             points = [to_window(*positions[n], win_w, win_h) for n in path]
-            xdotool(env, "mousemove", "--window", wid, *points[0])
-            time.sleep(0.1)
-            xdotool(env, "mousedown", "1")
-            time.sleep(0.1)
-            for (x0, y0), (x1, y1) in zip(points, points[1:]):
-                for k in range(1, 5):
-                    xdotool(env, "mousemove", "--window", wid,
-                            round(x0 + (x1 - x0) * k / 4), round(y0 + (y1 - y0) * k / 4))
-                    time.sleep(0.04)
-            time.sleep(0.1)
-            xdotool(env, "mouseup", "1")
+            trace(env, wid, points)
             time.sleep(0.6)
         wait_for(lambda: "Showing interstitial ad." in read_log(), 10, "interstitial", game)
         if time.monotonic() - started > ad_after - 2:

@@ -60,6 +60,22 @@ def xdotool(env, *words):
     return out.stdout
 
 
+def trace(env, wid, points):
+    """Presses on the first point and slides through the others, as a finger traces a word."""
+    xdotool(env, "mousemove", "--window", wid, *points[0])
+    time.sleep(0.1)
+    xdotool(env, "mousedown", "1")
+    time.sleep(0.1)
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        # Through the shared edge in small steps, as a finger slides.
+        for k in range(1, 5):
+            xdotool(env, "mousemove", "--window", wid,
+                    round(x0 + (x1 - x0) * k / 4), round(y0 + (y1 - y0) * k / 4))
+            time.sleep(0.04)
+    time.sleep(0.1)
+    xdotool(env, "mouseup", "1")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--petek", required=True)
@@ -139,18 +155,7 @@ def main():
             path = [c[0] for c in cells[start:start + len(answer)]]
             start += len(answer)
             points = [to_window(*positions[n], win_w, win_h) for n in path]
-            xdotool(env, "mousemove", "--window", wid, *points[0])
-            time.sleep(0.1)
-            xdotool(env, "mousedown", "1")
-            time.sleep(0.1)
-            for (x0, y0), (x1, y1) in zip(points, points[1:]):
-                # Through the shared edge in small steps, as a finger slides.
-                for k in range(1, 5):
-                    xdotool(env, "mousemove", "--window", wid,
-                            round(x0 + (x1 - x0) * k / 4), round(y0 + (y1 - y0) * k / 4))
-                    time.sleep(0.04)
-            time.sleep(0.1)
-            xdotool(env, "mouseup", "1")
+            trace(env, wid, points)
             time.sleep(0.8)
         # One second to the next board, with an interstitial attempt on the way.
         deadline = time.monotonic() + 30
