@@ -149,23 +149,14 @@ void buildCardsScene(Engine& e) {
     GameObject& kanvas = object(e, nullptr, "bilgiKartlariKanvas", {0, 0}, {720, 1280});
     background(e, &kanvas);
 
-    yuvarlakDugme(e, &kanvas, "menuyeDon_B", {-300, 572}, 84, Color{1, 1, 1, 0.16f}, "←", 52,
-                  islem(c, &CozBul::menuyeDon), "_Yazi", Color{1, 1, 1, 0.7f});
-    label(e, &kanvas, "baslik_T", M.baslik, {40, 572}, {560, 80}, 46, colors::white)
-        .getComponent<Text>()
-        ->shadow = true;
+    baslikSatiri(e, &kanvas, M.baslik, islem(c, &CozBul::menuyeDon));
 
     // ---- the profile: what the player holds, as it was when the screen opened
-    GameObject& serit = object(e, &kanvas, "mevcutlar", {0, 470}, {680, 88});
-    image(serit, Color{0, 0, 0, 0.25f}, ImageShape::RoundedRect, 44).raycastTarget = false;
-    profil.mevcutIpucum_T =
-        sayac(e, &serit, "mevcutIpucum_T", {-290, 0}, Esya::Ipucu).getComponent<Text>();
-    profil.mevcutDiploma_T =
-        sayac(e, &serit, "mevcutDiploma_T", {-120, 0}, Esya::Diploma).getComponent<Text>();
-    profil.mevcutBeyin_T =
-        sayac(e, &serit, "mevcutBeyin_T", {50, 0}, Esya::Beyin).getComponent<Text>();
-    profil.mevcutAnlam_T =
-        sayac(e, &serit, "mevcutAnlam_T", {220, 0}, Esya::Anlam).getComponent<Text>();
+    const Sayaclar sayaclar = sayacSeridi(e, &kanvas, {0, 470}, {680, 88});
+    profil.mevcutIpucum_T = sayaclar.ipucu;
+    profil.mevcutDiploma_T = sayaclar.diploma;
+    profil.mevcutBeyin_T = sayaclar.beyin;
+    profil.mevcutAnlam_T = sayaclar.anlam;
 
     // ---- the cards, by category: four to a row
     struct Bolum {

@@ -58,21 +58,14 @@ void buildCraftingScene(Engine& e) {
     background(e, &kanvas);
 
     // ---- title and the way back
-    yuvarlakDugme(e, &kanvas, "menuyeDon_B", {-300, 572}, 84, Color{1, 1, 1, 0.16f}, "←", 52,
-                  islem(u, &ipucuUretimi::menuyeDon), "_Yazi", Color{1, 1, 1, 0.7f});
-    label(e, &kanvas, "baslik_T", M.baslik, {40, 572}, {560, 80}, 46, colors::white)
-        .getComponent<Text>()
-        ->shadow = true;
+    baslikSatiri(e, &kanvas, M.baslik, islem(u, &ipucuUretimi::menuyeDon));
 
     // ---- what the player holds
-    GameObject& serit = object(e, &kanvas, "mevcutlar", {0, 462}, {680, 92});
-    image(serit, Color{0, 0, 0, 0.25f}, ImageShape::RoundedRect, 46).raycastTarget = false;
-    u.mevcutIpucum_T =
-        sayac(e, &serit, "mevcutIpucum_T", {-290, 0}, Esya::Ipucu).getComponent<Text>();
-    u.mevcutDiploma_T =
-        sayac(e, &serit, "mevcutDiploma_T", {-120, 0}, Esya::Diploma).getComponent<Text>();
-    u.mevcutBeyin_T = sayac(e, &serit, "mevcutBeyin_T", {50, 0}, Esya::Beyin).getComponent<Text>();
-    u.mevcutAnlam_T = sayac(e, &serit, "mevcutAnlam_T", {220, 0}, Esya::Anlam).getComponent<Text>();
+    const Sayaclar sayaclar = sayacSeridi(e, &kanvas, {0, 462}, {680, 92});
+    u.mevcutIpucum_T = sayaclar.ipucu;
+    u.mevcutDiploma_T = sayaclar.diploma;
+    u.mevcutBeyin_T = sayaclar.beyin;
+    u.mevcutAnlam_T = sayaclar.anlam;
 
     // ---- the three materials
     GameObject& malzemeler = kart(e, &kanvas, "malzemeler", {0, 150}, {660, 470});

@@ -59,6 +59,17 @@ GameObject& sayac(Engine& e, GameObject* parent, const std::string& name, Vec2 a
     return t;
 }
 
+Sayaclar sayacSeridi(Engine& e, GameObject* parent, Vec2 at, Vec2 size) {
+    GameObject& serit = object(e, parent, "mevcutlar", at, size);
+    image(serit, Color{0, 0, 0, 0.25f}, ImageShape::RoundedRect, size.y / 2).raycastTarget = false;
+    auto metin = [&](const char* name, float x, Esya esya) {
+        return sayac(e, &serit, name, {x, 0}, esya).getComponent<Text>();
+    };
+    return {metin("mevcutIpucum_T", -290, Esya::Ipucu),
+            metin("mevcutDiploma_T", -120, Esya::Diploma), metin("mevcutBeyin_T", 50, Esya::Beyin),
+            metin("mevcutAnlam_T", 220, Esya::Anlam)};
+}
+
 void marketUrunleri(Engine& e, GameObject& parent, Market& market, const diller::MarketMetinleri& M,
                     float genislik, float yukseklik, float aralik) {
     const int n = static_cast<int>(marketPaketleri.size());

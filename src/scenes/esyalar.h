@@ -5,6 +5,7 @@
 #include "common/dil_metinleri.h"
 #include "items/envanter.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
 
 #include <string>
 
@@ -25,6 +26,16 @@ GameObject& esyaJetonu(Engine& e, GameObject* parent, const std::string& name, V
 // A counter of the screen's strip: the item's token and, right of it, the number; returns the
 // number's object, named `name`.
 GameObject& sayac(Engine& e, GameObject* parent, const std::string& name, Vec2 at, Esya esya);
+
+// The strip of a screen's four counters (hints, diplomas, brains, meaning points) on a dim
+// rounded band; gives the four number texts.
+struct Sayaclar {
+    Text* ipucu;
+    Text* diploma;
+    Text* beyin;
+    Text* anlam;
+};
+Sayaclar sayacSeridi(Engine& e, GameObject* parent, Vec2 at, Vec2 size);
 
 // The four products of the market as buttons urun_1_B to urun_4_B, one under the other from
 // the top of `parent`'s centre line: each shows what it gives as item tokens with their

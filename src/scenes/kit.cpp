@@ -99,6 +99,15 @@ GameObject& yuvarlakDugme(Engine& e, GameObject* parent, const std::string& name
     return b;
 }
 
+void baslikSatiri(Engine& e, GameObject* kanvas, const std::string& baslik,
+                  std::function<void()> geri) {
+    yuvarlakDugme(e, kanvas, "menuyeDon_B", {-300, 572}, 84, Color{1, 1, 1, 0.16f}, "←", 52,
+                  std::move(geri), "_Yazi", Color{1, 1, 1, 0.7f});
+    label(e, kanvas, "baslik_T", baslik, {40, 572}, {560, 80}, 46, colors::white)
+        .getComponent<Text>()
+        ->shadow = true;
+}
+
 void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed) {
     auto& a = panel.addComponent<Animator>();
     a.chooser = [](const Animator& an) { return an.getBool("geriTusu") ? "kapan" : "acil"; };

@@ -75,6 +75,11 @@ GameObject& yuvarlakDugme(Engine& e, GameObject* parent, const std::string& name
                           std::function<void()> tik, const std::string& simgeEki = "_simge",
                           Color rim = Color{1, 1, 1, 0.85f}, Color simgeRengi = colors::white);
 
+// A screen's title row at the top of its canvas: the round way back at the left, the title
+// beside it.
+void baslikSatiri(Engine& e, GameObject* kanvas, const std::string& baslik,
+                  std::function<void()> geri);
+
 // The panel's pop animation: opening while "geriTusu" is false, closing when it is true;
 // onClosed runs at the end of the closing clip (it hides the panel).
 void panelAnimator(GameObject& panel, std::function<void(GameObject&)> onClosed);
