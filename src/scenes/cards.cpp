@@ -100,8 +100,11 @@ GameObject& kartDugmesi(Engine& e, GameObject* parent, CozBul& cozBul, int n, Ve
             s->transform.localScale = {1 + 0.15f * (1 - parilti), 1 + 0.15f * (1 - parilti), 1};
         }
     };
-    a.addClip({"kapali", 0, false, [poz](GameObject& o, double) { poz(o, 1, true, 0); }, {}});
-    a.addClip({"acik", 0, false, [poz](GameObject& o, double) { poz(o, 1, false, 0); }, {}});
+    // The two still poses end at once: a clip of no length plays endlessly, and eighteen cards
+    // at rest kept the window running sixty frames a second.
+    constexpr double durus = 0.001;
+    a.addClip({"kapali", durus, false, [poz](GameObject& o, double) { poz(o, 1, true, 0); }, {}});
+    a.addClip({"acik", durus, false, [poz](GameObject& o, double) { poz(o, 1, false, 0); }, {}});
     // Half a turn on its back, half on its face, then a glow that fades.
     a.addClip({"donus",
                1.0,
