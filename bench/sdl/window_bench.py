@@ -8,8 +8,8 @@ automatic choice with its OpenGL check (PETEK_RENDERER=probe). For each it measu
   - start-up: from just before the process starts to its first frame on screen (the game's
     --frame-log, stamped with the same monotonic clock), and resident memory (VmRSS) right
     after that frame and its peak (VmHWM) two seconds in;
-  - idle: the share of one core (utime + stime from /proc/PID/stat) over --seconds on the menu
-    and on a board, after letting the game settle;
+  - idle: the share of one core (utime + stime from /proc/PID/stat) over --seconds on the menu,
+    a board, the hint-crafting screen and the card screen, after letting the game settle;
   - animation: frames drawn a second while the menu's mode-start transition runs (PLAY, then a
     mode, clicked with xdotool at the places petek-sim reports).
 Stores are prepared with petek-sim in a fresh folder; nothing of the caller's home is touched.
@@ -159,6 +159,10 @@ def main():
         sim(args, menu, "set-string dil tr\n", base)
         board = os.path.join(work, "board")
         sim(args, board, "set-string dil tr\nset-string Mod eng\n", base)
+        # Two cards open, so that the card screen shows faces beside its backs.
+        cards = os.path.join(work, "cards")
+        sim(args, cards, "set-string dil tr\nset-string Mod eng\nset-string acikKartlarim 0,5,\n",
+            base)
         where = sim(args, os.path.join(work, "probe"),
                     "set-string dil tr\nscene 0\nprint-position objeler4\nclick objeler4\n"
                     "wait 1\nprint-position modSecim_eng_B\n", base)
@@ -195,8 +199,10 @@ def main():
                 "a second after the window came" if args.no_frame_log else
                 "after the first frame", statistics.median(rss), max(peak)))
 
-            for scene, data, extra in (("menu", menu, ()), ("board", board, ("--scene", "1"))):
-                d = os.path.join(work, "idle-%s-%s" % (name, scene))
+            for scene, data, extra in (("menu", menu, ()), ("board", board, ("--scene", "1")),
+                                       ("hint crafting", board, ("--scene", "2")),
+                                       ("cards", cards, ("--scene", "3"))):
+                d = os.path.join(work, "idle-%s-%s" % (name, scene.replace(" ", "-")))
                 shutil.copytree(data, d)
                 g = Game(args, env, d, os.path.join(work, "frames.log"), extra)
                 g.first_frame()
