@@ -718,8 +718,10 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     step(*b);
     EXPECT_FALSE(engine.backPressed());
 
-    // Typing goes to the focused field only, and only while it has the focus.
-    EXPECT_FALSE(SDL_IsTextInputActive());
+    // Typing goes to the focused field only, and only while it has the focus. A hardware
+    // keyboard has nothing to raise, so SDL makes characters all along.
+    ASSERT_FALSE(SDL_HasScreenKeyboardSupport());
+    EXPECT_TRUE(SDL_IsTextInputActive());
     auto darkInField = [](const Picture& p) {
         int n = 0;
         for (int y = 808; y < 872; ++y)
@@ -730,21 +732,28 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
         return n;
     };
     EXPECT_EQ(darkInField(shot(*b, "field-empty.png")), 0) << "only the pale hint shows";
+    // A click on the field and the first key typed at once, in one wake-up, as on a busy
+    // machine: the key is not lost to the frame that has yet to focus the field.
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::strcpy(t.text.text, "k");
     mouse(SDL_MOUSEBUTTONDOWN, 270, 840);
-    step(*b);
     mouse(SDL_MOUSEBUTTONUP, 270, 840);
+    push(t);
     step(*b);
     ASSERT_EQ(engine.focusedInput(), scene.field);
-    EXPECT_TRUE(SDL_IsTextInputActive());
+    step(*b);
+    auto& field = *scene.field->getComponent<InputField>();
+    EXPECT_EQ(field.text, "k");
+    key(SDLK_BACKSPACE);
+    step(*b);
+    ASSERT_EQ(field.text, "");
     // The caret blinks on its own: a loop that sleeps while nothing changes wakes for it.
     EXPECT_GT(b->idleMicros(), 0);
     EXPECT_LE(b->idleMicros(), 530000);
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
     std::strcpy(t.text.text, "ğüş");
     push(t);
     step(*b);
-    auto& field = *scene.field->getComponent<InputField>();
     EXPECT_EQ(field.text, "ğüş");
     key(SDLK_BACKSPACE);
     step(*b);
@@ -767,7 +776,6 @@ TEST_F(SdlWindowTest, KeysTypingAndWindowChangesReachTheGame) {
     step(*b);
     EXPECT_EQ(engine.focusedInput(), nullptr);
     EXPECT_EQ(b->idleMicros(), Engine::kIdleForever);
-    EXPECT_FALSE(SDL_IsTextInputActive());
     push(t);
     step(*b);
     EXPECT_EQ(field.text, "ğü");

@@ -194,11 +194,10 @@ def play(args, work):
 
 
 def fill(page, fields):
-    """Clicks each input field and types its text, at a person's pace: a click and the keys
-    after it are not squeezed into one frame."""
+    """Clicks each input field and types its text straight after the click, as a quick hand
+    does: the first key may reach the page before the frame that focuses the field."""
     for (x, y), text in fields:
         page.click(*to_css(x, y))
-        time.sleep(0.3)
         page.type_text(text)
         time.sleep(0.3)
 

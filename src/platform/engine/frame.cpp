@@ -195,6 +195,13 @@ void Engine::takeEvents(std::vector<InputEvent>& pointerEvents) {
         }
         case InputEvent::Kind::TextInput:
         case InputEvent::Kind::Erase:
+            // Pointer events wait for the dispatch after this loop, and a click there may
+            // focus the field this text is for: it waits for the next frame, so keys keep
+            // their order with the clicks before them.
+            if (!pointerEvents.empty()) {
+                events_.push_front(std::move(e));
+                return;
+            }
             if (auto* o = focusedInput_.get(); o && insideCapture(*o))
                 for (auto& c : o->components())
                     if (c->takesText()) {

@@ -49,6 +49,7 @@ struct SdlBackend::Impl {
     Engine* engine = nullptr; // the attached engine, which a quit ends
     bool closed = false;
     bool paused = false;
+    bool screenKeyboard = false;
     bool textInput = false;
     bool mouseDown = false;
     bool sawFinger = false;
@@ -255,13 +256,15 @@ void SdlBackend::Impl::handle(const SDL_Event& ev, Engine& engine, SdlBackend& o
         SDL_Keycode key = ev.key.keysym.sym;
         if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !ev.key.repeat) {
             engine.queueEvent({K::Back, 0, {}, {}});
-        } else if (key == SDLK_BACKSPACE && engine.focusedInput()) {
+        } else if (key == SDLK_BACKSPACE) {
+            // Whether a field takes it is the engine's to say, in turn: the click that focuses
+            // the field may still be in the queue ahead of it.
             engine.queueEvent({K::Erase, 0, {}, {}});
         }
         break;
     }
     case SDL_TEXTINPUT:
-        if (engine.focusedInput()) engine.queueEvent({K::TextInput, 0, {}, ev.text.text});
+        engine.queueEvent({K::TextInput, 0, {}, ev.text.text});
         break;
     default:
         break;
@@ -402,8 +405,12 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options,
         impl->wake->alive = impl->wake->type != static_cast<Uint32>(-1);
     }
 
-    // Typing is on only while an input field has the focus (the on-screen keyboard follows).
-    SDL_StopTextInput();
+    // Where typing raises an on-screen keyboard, typing is on only while an input field has
+    // the focus. A hardware keyboard (the desktop, a browser) stays on: with it off, the keys
+    // of someone who clicks a field and types at once are dropped before the frame that
+    // focuses the field (a browser does not even make them characters).
+    impl->screenKeyboard = SDL_HasScreenKeyboardSupport() == SDL_TRUE;
+    if (impl->screenKeyboard) SDL_StopTextInput();
 
     impl->texts = std::make_unique<TextCache>();
     impl->texts->open(impl->renderer, resources);
@@ -438,7 +445,7 @@ void SdlBackend::pollEvents(Engine& engine) {
     while (SDL_PollEvent(&ev))
         impl_->handle(ev, engine, *this);
     bool want = engine.focusedInput() != nullptr;
-    if (want != impl_->textInput) {
+    if (impl_->screenKeyboard && want != impl_->textInput) {
         if (want)
             SDL_StartTextInput();
         else
