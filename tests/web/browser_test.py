@@ -193,10 +193,18 @@ def play(args, work):
         server.close()
 
 
+def await_field(page, x, y):
+    """Waits until the game shows an input field at a canvas point: a panel opened by the
+    click before may take some frames on a busy machine."""
+    page.wait_for("Module._petek_text_field_at(%r, %r) === 1"
+                  % (0.5 + x / CANVAS_W, 0.5 - y / CANVAS_H), 20, "an input field")
+
+
 def fill(page, fields):
     """Clicks each input field and types its text straight after the click, as a quick hand
     does: the first key may reach the page before the frame that focuses the field."""
     for (x, y), text in fields:
+        await_field(page, x, y)
         page.click(*to_css(x, y))
         page.type_text(text)
         time.sleep(0.3)
@@ -206,6 +214,7 @@ def phone_fill(page, fields):
     """Taps each input field and types its text as a phone's on-screen keyboard does, into the
     element the page focused for it, with a wrong last letter taken back by the delete key."""
     for (x, y), text in fields:
+        await_field(page, x, y)
         page.tap(*to_css(x, y))
         time.sleep(0.3)
         focused = page.eval("document.activeElement === Module.petekPage.keyboard")
