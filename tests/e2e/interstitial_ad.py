@@ -14,7 +14,6 @@ pictures must show the ad's dimmed backdrop on the first and not on the second.
 import argparse
 import os
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -22,7 +21,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play_first_puzzle import fail, sim, to_window, trace, xdotool  # noqa: E402
+from play_first_puzzle import (answers_of, close_game, fail, sim, to_window,  # noqa: E402
+                               trace, xdotool)
 
 MODES = {
     # language: (mode, saved puzzle number key, puzzle text resource)
@@ -30,16 +30,6 @@ MODES = {
     "eng": ("eng", "sonBulmacaNoEng", "eng.txt"),
     "german": ("german", "sonBulmacaNoGerman", "almanca.txt"),
 }
-
-
-def answers_of(path, topic):
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if "-" in line:
-                head, tail = line.split("-", 1)
-                if head.strip() == topic:
-                    return [a.strip() for a in tail.split("/") if a.strip()]
-    fail("topic %r is not in %s" % (topic, path))
 
 
 def read_png(path):
@@ -195,14 +185,8 @@ def main():
         wait_for(lambda: "Interstitial Ad full screen content closed." in read_log(), 10,
                  "closed ad", game)
         wait_for(lambda: os.path.exists(shot_board), 30, "screenshot after the ad", game)
-        game.send_signal(signal.SIGTERM)
-        try:
-            rc = game.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            fail("petek did not quit within 20 s of being closed")
-        game = None
-        if rc != 0:
-            fail("petek quit with %d" % rc)
+        closing, game = game, None
+        close_game(closing)
     finally:
         if game is not None:
             game.kill()

@@ -35,16 +35,29 @@ def sim(args, data_dir, script):
     return out.stdout.splitlines()
 
 
-def answers_of(assets, topic):
-    """The answers of the chapter-one puzzle with that topic, in their order on the board."""
-    with open(os.path.join(assets, "NormalMod", "4_harfli.txt"), encoding="utf-8") as f:
+def answers_of(path, topic):
+    """The answers of the puzzle with that topic in a puzzle file, in their order on the
+    board."""
+    with open(path, encoding="utf-8") as f:
         for line in f:
             if "-" not in line:
                 continue
             head, tail = line.split("-", 1)
             if head.strip() == topic:
                 return [a.strip() for a in tail.split("/") if a.strip()]
-    fail("topic %r is not in NormalMod/4_harfli" % topic)
+    fail("topic %r is not in %s" % (topic, path))
+
+
+def close_game(game):
+    """Closes the game as the desktop does (a window closed reaches SDL as a quit, and SIGTERM
+    is the same road) and fails unless it ends cleanly and in time."""
+    game.send_signal(signal.SIGTERM)
+    try:
+        rc = game.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        fail("petek did not quit within 20 s of being closed")
+    if rc != 0:
+        fail("petek quit with %d" % rc)
 
 
 def to_window(x, y, w, h):
@@ -115,7 +128,7 @@ def main():
         _, _, x, y = words[-1].split()
         positions[number] = (float(x), float(y))
     letters = "".join(c[1] for c in cells)
-    answers = answers_of(args.assets, topic)
+    answers = answers_of(os.path.join(args.assets, "NormalMod", "4_harfli.txt"), topic)
     if "".join(answers) != letters:
         fail("board letters %s are not the answers %s joined" % (letters, answers))
     print("e2e: topic %s, answers %s, cells %s" % (topic, answers, [c[0] for c in cells]))
@@ -163,15 +176,8 @@ def main():
             time.sleep(0.2)
         if game.poll() is not None:
             fail("petek ended before it was closed (%d)" % game.returncode)
-        # A window closed by the desktop reaches SDL as a quit; SIGTERM is the same road.
-        game.send_signal(signal.SIGTERM)
-        try:
-            rc = game.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            fail("petek did not quit within 20 s of being closed")
-        game = None
-        if rc != 0:
-            fail("petek quit with %d" % rc)
+        closing, game = game, None
+        close_game(closing)
     finally:
         if game is not None:
             game.kill()
